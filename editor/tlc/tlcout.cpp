@@ -1,0 +1,384 @@
+#include "editor/tlc/tlcout.h"
+
+#include <memory>
+#include <vector>
+
+#include "editor/db/database.h"
+#include "editor/db/helpers.h"
+#include "editor/tlc/cell_files.h"
+#include "editor/tlc/conversion.h"
+#include "editor/tlc/writer.h"
+#include "platform/os/path.h"
+
+namespace tlc {
+
+namespace {
+
+// Counts the bytes of a TLC file on their way to it.
+class CountingSink final : public ByteSink {
+ public:
+  explicit CountingSink(ByteSink& inner) : inner_(inner) {}
+  bool Write(std::string_view bytes) override {
+    bytes_ += static_cast<long>(bytes.size());
+    return inner_.Write(bytes);
+  }
+  long bytes() const { return bytes_; }
+
+ private:
+  ByteSink& inner_;
+  long bytes_ = 0;
+};
+
+class TlcOut : public Conversion {
+ public:
+  TlcOut(RunTalk& talk, bool quiet)
+      : Conversion(talk, "TLCOUT", quiet), work_(std::make_unique<db::Database>()),
+        store_(work_->store), index_(&work_->index) {}
+
+  int Run(const std::string& source, const std::string& destination, const std::string& name);
+
+ private:
+  bool CheckDestination(const std::string& destination);
+  int BuildList(const std::string& source, const std::string& destination, const std::string& name);
+  void ReadingPass(const std::string& source);
+  void WritingPass(const std::string& source, const std::string& destination);
+  void WriteCellTlc(TlcWriter& writer, const std::string& source, const ListEntry& entry);
+  void WriteReferenceFiles(const std::string& source, const std::string& destination);
+  void WriteFailed();
+  void ResetStore();
+  int Row(const std::string& name);
+
+  std::unique_ptr<db::Database> work_;
+  db::ObjectStore& store_;
+  db::CellIndex* index_;
+  FolderScale scale_;
+  std::string pool_;
+  std::vector<ListEntry> list_;
+  bool allMode_ = false;
+  bool fullShown_ = false;
+};
+
+void TlcOut::ResetStore() {
+  store_.FreeObjectStore();
+  store_.boxCount = store_.pathCount = store_.vertexCount = 0;
+  store_.refCount.fill(0);
+}
+
+int TlcOut::Row(const std::string& name) {
+  return db::FindCell(*index_, name) ? index_->foundRow : 0;
+}
+
+void TlcOut::WriteFailed() {
+  if (!fullShown_) Box("Destination is Full!");
+  fullShown_ = true;
+  flags.error = true;
+  flags.stop = true;
+}
+
+bool TlcOut::CheckDestination(const std::string& destination) {
+  std::string folder = destination;
+  while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  switch (os::MakeFolder(folder)) {
+    case os::MkdirResult::Created: return true;
+    case os::MkdirResult::Exists:
+      if (destination == ".\\" || destination == "./") return true;
+      return talk.Ask(caption, Format("Destination Folder %s Exists ... Continue?", destination.c_str()),
+                      Question::YesNo) == Answer::Yes;
+    default:
+      Box(Format("Destination Folder %s is Invalid", destination.c_str()));
+      return false;
+  }
+}
+
+int TlcOut::Run(const std::string& source, const std::string& destination, const std::string& name) {
+  if (!quiet && !CheckDestination(destination)) return 0;
+  const int read = db::ReadCellIndexFile(*index_, source + "CELLS6.DBD");
+  if (read == 0) {
+    Box("Source CELLS6.DBD File is Missing");
+    return 3;
+  }
+  if (read < 0) {
+    Box("Unable to Read or Create CELLS6.DBD ... Unknown Reason");
+    return 3;
+  }
+  if (!ReadFolderScale(source, scale_, 5)) {
+    Box("Source CONSTS6.DBD File is Missing");
+    return 3;
+  }
+  if (!ReadPoolFolder(source, pool_)) {
+    Box("Source FORM.DBD File is Missing");
+    return 3;
+  }
+  if (quiet) {
+    if (name.empty())
+      flags.stop = true;
+    else
+      Append(list_, {name, 0});
+  } else {
+    talk.OpenDisplay(caption);
+    const int built = BuildList(source, destination, name);
+    if (built >= 0) return built;
+  }
+  if (!flags.stop) ReadingPass(source);
+  if (Pause(200)) return 0;
+  if (!quiet) {
+    Item(kItemOperation, "Sorting Cells ...");
+    SortByRank(list_);
+    Pause(200);
+  }
+  WritingPass(source, destination);
+  // A stopped run leaves CELLS.REF and LAYERS.REF alone: they would list cells never written.
+  if (allMode_ && !flags.stop) WriteReferenceFiles(source, destination);
+  if (flags.error) return 2;
+  return flags.stop ? 0 : 1;
+}
+
+// -1 when the list is built, else the run's result.
+int TlcOut::BuildList(const std::string& source, const std::string& destination,
+                      const std::string& name) {
+  if (name.empty()) {
+    allMode_ = true;
+    Item(kItemOperation, Format("All Cells in %s -> TLC Files in %s", source.c_str(), destination.c_str()));
+    if (talk.Ask(caption, "Any Old Cells will be Replaced ...", Question::OkCancel) != Answer::Ok)
+      return 0;
+    for (int row = 1; row <= index_->count; ++row)
+      Append(list_, {index_->rows[row].name, index_->rows[row].Rank()});
+    return -1;
+  }
+  Item(kItemOperation, Format("Named Cells in %s -> TLC Files in %s", source.c_str(), destination.c_str()));
+  if (!HasWildcard(name)) {
+    Append(list_, {name, 0});
+  } else {
+    for (int row = 1; row <= index_->count; ++row)
+      if (MatchCellPattern(name, index_->rows[row].name))
+        Append(list_, {index_->rows[row].name, index_->rows[row].Rank()});
+    if (list_.empty()) {
+      Fail("No Wildcard Cells Found!");
+      return 0;
+    }
+  }
+  switch (talk.Ask(caption, "Named Conversion ... Add/Replace Lesser Cell TLC Files?", Question::YesNoCancel)) {
+    case Answer::Yes: replaceLesser = true; break;
+    case Answer::No: replaceLesser = false; break;
+    default: flags.stop = true; break;
+  }
+  return -1;
+}
+
+void TlcOut::ReadingPass(const std::string& source) {
+  for (std::size_t i = 0; i < list_.size() && !flags.stop; ++i) {
+    const std::string name = list_[i].name;
+    Item(kItemOperation, Format("Reading %s ...", name.c_str()));
+    const int row = Row(name);
+    if (row == 0) {
+      Fail(Format("%s is Missing ... Token Cell will be Generated!", name.c_str()));
+      list_[i].rank = 0;
+      continue;
+    }
+    list_[i].rank = index_->rows[row].Rank();
+    if (list_[i].rank <= 1 || quiet) continue;
+    ReadCellRefFile(store_, source, name);
+    for (int r = 1; r <= store_.refCount[0]; ++r) {
+      const int used = db::RefRowOf(store_.GetCellRef(0, 0, r));
+      if (!index_->ValidRow(used)) continue;
+      const std::string& usedName = index_->rows[used].name;
+      if (FindListed(list_, usedName) < 0) {
+        ListEntry lesser{UpperCase(usedName), 0};
+        lesser.lesser = true;
+        if (!Append(list_, lesser)) break;
+      }
+    }
+  }
+  ResetStore();
+}
+
+void TlcOut::WritingPass(const std::string& source, const std::string& destination) {
+  for (const ListEntry& entry : list_) {
+    if (flags.stop) break;
+    if (entry.lesser && !replaceLesser && Row(entry.name) != 0) continue;
+    Item(kItemOperation, Format("Converting %s to TLC File ...", entry.name.c_str()));
+    // The name becomes a file name: no separators, dots or device names.
+    if (db::CheckCellName(entry.name, 0)) {
+      Fail(Format("%s ... Not a Vaild Name", entry.name.c_str()));
+      continue;
+    }
+    FileSink file;
+    if (!file.Open(destination + entry.name + ".TLC")) {
+      Fail("Unable to Make TLC File!");
+      continue;
+    }
+    CountingSink counted(file);
+    TlcWriter writer(counted);
+    WriteCellTlc(writer, source, entry);
+    if (!writer.Flush() || !file.Commit()) {
+      file.Abandon();
+      WriteFailed();
+      break;
+    }
+    Item(kItemFile1, Format("%s.TLC  %ld Bytes  ", entry.name.c_str(), counted.bytes()));
+    CellPause();
+  }
+  ResetStore();
+}
+
+void TlcOut::WriteCellTlc(TlcWriter& writer, const std::string& source, const ListEntry& entry) {
+  ResetStore();
+  const int row = Row(entry.name);
+  TlcHeader h;
+  h.name = UpperCase(entry.name);
+  h.version1 = scale_.version;
+  h.version2 = "6.05";
+  h.scale = scale_.scale;
+  h.unit = scale_.unit;
+  StampNow(h);
+  h.rank = 1;
+  if (row != 0) {
+    const db::CellIndexEntry& e = index_->rows[row];
+    h.rank = e.Rank() == 0 ? 1 : e.Rank();
+    h.left = e.left, h.bottom = e.bottom, h.right = e.right, h.top = e.top;
+    h.boxes = e.boxCount, h.paths = e.pathCount, h.vertices = e.vertexCount, h.cellRefs = e.refCount;
+  }
+  if (!writer.PutHeader(h)) return;
+  ++cells;
+
+  if (entry.rank < 1 || entry.rank > 15) {
+    TlcText token;
+    token.layer = 64;
+    token.size = 75;
+    token.text = "<<" + h.name + ">>";
+    token.vertexCount = TextVertexCount(token.text.size());
+    writer.PutText(token);
+    return;
+  }
+  ReadCellObjectFile(store_, *index_, source, pool_, entry.name);
+  if (entry.rank > 1) ReadCellRefFile(store_, source, entry.name);
+
+  for (int r = 1; r <= store_.refCount[0]; ++r) {
+    const db::CellRefRecord ref = store_.GetCellRefRecord(0, r);
+    const int used = db::RefRowOf(ref.flags);
+    if (!index_->ValidRow(used)) {
+      flags.error = true;  // a reference to no cell cannot be named in TLC
+      continue;
+    }
+    if (!writer.PutCellRef({index_->rows[used].name, db::OrientationOf(ref.flags), ref.x, ref.y})) return;
+  }
+  for (int b = 1; b <= store_.boxCount; ++b) {
+    const db::BoxRecord box = store_.GetBoxRecord(b);
+    if (!writer.PutBox({box.flags & 127, box.left, box.bottom, box.right, box.top})) return;
+  }
+  std::vector<std::int32_t> xs, ys;
+  for (int p = 1; p <= store_.pathCount; ++p) {
+    if (talk.EscapeWaiting()) {
+      flags.stop = true;
+      return;
+    }
+    const db::PathRecord path = store_.GetPathRecord(p);
+    // Walk the chain at most vertexCount steps, so a damaged link cannot loop.
+    xs.clear();
+    ys.clear();
+    std::string chars;
+    int charVertices = 0;
+    bool ended = false;
+    int v = path.firstVertex;
+    for (int steps = 0; v >= 1 && v <= store_.vertexCount && steps < store_.vertexCount; ++steps) {
+      const db::VertexRecord vertex = store_.GetVertexRecord(v);
+      if (db::IsText(path.flags) && steps > 0) {
+        ++charVertices;
+        for (std::int32_t word : {vertex.x, vertex.y})
+          for (int shift = 24; shift >= 0 && !ended; shift -= 8) {
+            const char c = static_cast<char>((static_cast<std::uint32_t>(word) >> shift) & 0xff);
+            if (c == 0)
+              ended = true;
+            else
+              chars += c;
+          }
+      } else {
+        xs.push_back(vertex.x);
+        ys.push_back(vertex.y);
+      }
+      v = vertex.next;
+    }
+    bool ok;
+    if (db::IsText(path.flags)) {
+      TlcText text;
+      text.layer = path.flags & 127;
+      text.size = path.width;
+      text.orientation = db::OrientationOf(path.flags);
+      text.x = xs.empty() ? 0 : xs[0];
+      text.y = ys.empty() ? 0 : ys[0];
+      text.text = chars;
+      text.vertexCount = charVertices + 1;
+      ok = writer.PutText(text);
+    } else {
+      ok = writer.PutPath(path.flags & 127, path.width, xs, ys);
+    }
+    if (!ok) return;
+  }
+}
+
+void TlcOut::WriteReferenceFiles(const std::string& source, const std::string& destination) {
+  Item(kItemOperation, "Writing CELLS.REF File ...");
+  CellsRefWriter refs(index_->count);
+  for (int row = 1; row <= index_->count; ++row) {
+    const db::CellIndexEntry& e = index_->rows[row];
+    refs.Entry(e.name, e.flags & 0xff9f, e.left, e.bottom, e.right, e.top, e.boxCount, e.pathCount,
+               e.vertexCount, e.refCount);
+  }
+  if (!refs.Save(destination + "CELLS.REF", true)) {
+    WriteFailed();
+    return;
+  }
+  Pause(200);
+  Item(kItemOperation, "Writing LAYERS.REF File ...");
+  if (!WriteLayersRef(source + "FORM.DBD", destination + "LAYERS.REF")) {
+    WriteFailed();
+    return;
+  }
+  Pause(200);
+}
+
+}  // namespace
+
+int ConvertCellsToTlc(bool quiet, TlcSetup& setup, RunTalk& talk, TlcRunSummary* summary) {
+  TlcOut run(talk, quiet);
+  std::string source = setup.source, destination = setup.destination;
+  std::string name = TakeName(setup.name);
+  if (quiet) {
+    source = NormaliseFolder(source);
+    destination = NormaliseFolder(destination);
+  } else {
+    TlcSetup values = setup;
+    values.name = name;
+    if (!talk.Setup(run.caption, values)) return 0;
+    if (!values.globalTlc) values.source = ".\\";
+    setup.source = source = NormaliseFolder(values.source);
+    setup.destination = destination = NormaliseFolder(values.destination);
+    setup.name = name = TakeName(values.name);
+    setup.fastRun = values.fastRun;
+  }
+  run.fastRun = quiet ? true : setup.fastRun;
+  const int result = run.Run(source, destination, UpperCase(name));
+  switch (result) {
+    case 0:
+      if (run.flags.stop) run.Box("Aborted ... Conversion may be Incomplete");
+      break;
+    case 1:
+      if (!quiet) run.Box(Format("Conversion Complete ... %d Cells", run.cells));
+      break;
+    case 2: run.Box("Some Error Occurred ... Conversion may be Incorrect"); break;
+    default: break;
+  }
+  if (!quiet) talk.CloseDisplay();
+  if (summary) *summary = {result, run.cells, run.flags.error, run.flags.stop};
+  return 1;
+}
+
+int QuietTlcOut(std::string_view cellName, RunTalk& talk) {
+  TlcSetup setup;
+  setup.name = std::string(cellName);
+  TlcRunSummary summary;
+  ConvertCellsToTlc(true, setup, talk, &summary);
+  return summary.result == 1 ? 1 : 0;
+}
+
+}  // namespace tlc
