@@ -1,0 +1,116 @@
+"""Headless runs of wmerockt through its scripts: the setting dialogs and the set-up file they leave,
+Go on the sample drawing with the netlist, node list and report it writes, the node-list comparison,
+a Go stopped at a pause, the Ctrl+A box, and a folder that is not a drawing.
+
+usage: extract_e2e.py SUITE_FOLDER FIXTURE WORK_FOLDER
+"""
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from scripted_program import Checks, run_program  # noqa: E402
+
+SUITE, FIXTURE, WORK = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])
+PROGRAM = os.path.join(SUITE, "wmerockt")
+checks = Checks()
+expect = checks.expect
+
+
+def run(name, script, cwd):
+    return run_program(PROGRAM, WORK, name, script, cwd=cwd, MERO_NOW="2024-03-07 13:05:59")
+
+
+def lines(folder, name):
+    return open(os.path.join(folder, name), newline="").read().split("\r\n")
+
+
+def fresh(name):
+    folder = os.path.join(WORK, name)
+    subprocess.run([FIXTURE, folder], check=True)
+    return folder
+
+
+shutil.rmtree(WORK, ignore_errors=True)
+os.makedirs(WORK)
+
+# A folder without a drawing closes the program after its message.
+os.makedirs(os.path.join(WORK, "empty"))
+status, log = run("empty", "box ok\nquit\n", os.path.join(WORK, "empty"))
+expect("missing database closes the program", 'box "MEROCKT" "FORM.DBD is Missing"' in log, log)
+
+# The setting dialogs, then Go.
+draw = fresh("draw")
+status, log = run("go", """\
+answer SETUP1 set 100 "top" set 114 "N" check 113 1 check 120 1 press ok
+answer TRACE set 300 "1" set 301 "3" set 310 "2" check 320 0 press ok
+answer SMASH set 1024 "via" press ok
+command 13
+wait
+command 14
+wait
+command 15
+wait
+box ok
+command 16
+wait
+quit
+""", draw)
+expect("go run ends 0", status == 0, log)
+expect("DISPLAY1 opens at Go", "dialog DISPLAY1" in log, log)
+expect("completed without errors", 'box "MEROCKT" "Completed ... 0 Errors"' in log, log)
+su6 = lines(draw, "Merockt.su6")
+expect("set-up file", su6[:17] == ["6.03", "TOP", "", "", "", "60", "61", "62", "63", "Y", "Y", "Y", "Y", "N",
+                                   "Y", "N", "MEROCKT.RPT"], su6[:17])
+expect("trace and smash slots", su6[22:38] == ["1", "3", "", "", "", "0.", "0.", "0.", "0.", "0.", "2", "", "", "",
+                                               "Y", "N"] and su6[38:46] == ["VIA"] + [""] * 7, su6[22:46])
+expect("reader pairs", su6[46:48] == ["Notepad", "MEROCKT.RPT"], su6[46:48])
+cir = lines(draw, "TOP.CIR")
+expect("netlist", cir == [
+    "*** SPICE Circuit File of TOP made by MEROCKT on 03/07/24 13:05:59 ***", "",
+    ".SUBCKT INV IN OUT VDD", "M1 OUT IN 0 0 NCH L=1U W=2U", "M2 VDD IN OUT VDD PCH L=1U W=4U", ".ENDS", "",
+    ".SUBCKT NAND2 A B OUT VDD", "M1 OUT A N1 0 NCH L=1U W=4U", "M2 N1 B 0 0 NCH L=1U W=4U",
+    "M3 VDD A OUT VDD PCH L=1U W=4U", "M4 VDD B OUT VDD PCH L=1U W=4U", ".ENDS", "",
+    "*MAIN CIRCUIT TOP", "X1 IN MID VDD INV", "X2 MID OUT VDD INV", "X3 IN MID OUT2 VDD NAND2", ".END", ""], cir)
+report = lines(draw, "Merockt.rpt")
+expect("report with count lines", report[0] == "*** Compile Error List for TOP made by MEROCKT on 03/07/24 13:05:59 ***"
+       and "D=3  NN=5 NV=0 NS=0 NT=5  CC=10 CN=10 CV=0 CS=0 CT=10" in report
+       and report[-3:] == ["Completed ... 0 Errors", "", ""], report)
+nod = lines(draw, "TOP.NOD")
+expect("node list", nod[-14:] == ["", "[TOP]", "IN:", " X1.1  X3.1 ", "MID:", " X2.1  X1.2  X3.2 ", "OUT:", " X2.2 ",
+                                  "OUT2:", " X3.3 ", "VDD:", " X2.3  X1.3  X3.4 ", "::", ""], nod)
+expect("diagnostic file", os.path.exists(os.path.join(draw, "Diagfile.txt")), os.listdir(draw))
+
+# The comparison of the node list with itself, on the NAND's circuit.
+status, log = run("comp", """\
+answer SETUP2 set 200 "top.nod" set 201 "nand2" set 202 "TOP.NOD" set 204 "" press 1
+box ok
+command 12
+wait
+quit
+""", draw)
+expect("comparison run ends 0", status == 0, log)
+expect("DISPLAY2 opens", "dialog DISPLAY2" in log, log)
+expect("comparison finished", 'box "MEROCKT" "Finished ... 0 Errors"' in log, log)
+err = lines(draw, "Nodecomp.err")
+expect("comparison error file", err[0] == "*** Node Compare Error List made by MEROCKT on 03/07/24 13:05:59 ***"
+       and "Comparing TOP.NOD to TOP.NOD" in err, err)
+su6 = lines(draw, "Merockt.su6")
+expect("comparison slots", su6[17:22] == ["TOP.NOD", "NAND2", "TOP.NOD", "???", "NODECOMP.ERR"], su6[17:22])
+
+# Cancel at the second pause stops Go; the netlist is left without its end.
+draw = fresh("stop")
+shutil.copy(os.path.join(WORK, "draw", "Merockt.su6"), draw)
+status, log = run("stop", "answer PAUSE press ok\nanswer PAUSE press cancel\nbox ok\ncommand 16\nwait\nquit\n", draw)
+expect("stopped run ends 0", status == 0, log)
+expect("aborted", 'box "MEROCKT" "Aborted ... Files may be Incomplete"' in log, log)
+expect("netlist without its end", ".END" not in open(os.path.join(draw, "TOP.CIR")).read())
+
+# Ctrl+A tells the extractor's tables; Alt+S is Setup.
+status, log = run("keys", "box ok\npost 0x22 1 0\nanswer SETUP1 press cancel\nkey alt+S\nwait\nquit\n", draw)
+expect("allocation box", 'box "MEROCKT" "Cell Object Allocation :\\n\\n256019 Boxes  256019 Paths  511999 Vtx  '
+       '256431 Cells"' in log, log)
+expect("Alt+S opens SETUP1", "dialog SETUP1" in log and "dialog SMASH" not in log, log)
+
+checks.finish("wmerockt end to end: PASSED")
