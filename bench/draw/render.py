@@ -1,30 +1,36 @@
-# Renders a GDSII file to PNGs of the given size, the whole hierarchy shown, and writes how long
-# loading and rendering took: the first image at the given window, then `views` images each after
-# a zoom by 0.1% (what a view change costs). Run as:
-#   klayout -b -r render.py -rd gds=IN.gds -rd png=OUT.png -rd w=702 -rd h=711
-#           -rd box=left,bottom,right,top -rd views=7 -rd times=TIMES.txt
+# Renders a GDSII file in klayout's own layout view and writes how long each render took: the view
+# shows the whole hierarchy with grid and texts hidden, fitted, and every render follows a zoom to a
+# box 0.1% or 0.2% larger than the fit (by turns), so that the view has changed and is drawn anew.
+# Run as:
+#   klayout -b -r render.py -rd gds=IN.gds -rd w=702 -rd h=711 -rd views=200 -rd times=TIMES.txt
+#           [-rd png=OUT.png]
+# TIMES.txt: the load time, then the time of every render, in seconds.
 import time
 
 import pya
 
 t0 = time.perf_counter()
 view = pya.LayoutView()
+view.set_config('grid-visible', 'false')
+view.set_config('text-visible', 'false')
 view.load_layout(gds, True)
 view.max_hier()
-l, b, r, t = (float(v) / 1000 for v in box.split(','))
-view.zoom_box(pya.DBox(l, b, r, t))
-t1 = time.perf_counter()
-view.save_image(png, int(w), int(h))
-t2 = time.perf_counter()
-changed = []
+view.zoom_fit()
+load = time.perf_counter() - t0
+fit = view.box()
+renders = []
+image = None
 for i in range(int(views)):
-    # in and out again by turns, so the window stays the one the editor draws
-    f = 0.0005 if i % 2 == 0 else -0.0005
-    dx, dy = (r - l) * f, (t - b) * f
-    l, b, r, t = l + dx, b + dy, r - dx, t - dy
-    view.zoom_box(pya.DBox(l, b, r, t))
+    f = 0.0005 if i % 2 == 0 else 0.001  # each side, so the box is 0.1% or 0.2% larger
+    dx, dy = fit.width() * f, fit.height() * f
+    view.zoom_box(pya.DBox(fit.left - dx, fit.bottom - dy, fit.right + dx, fit.top + dy))
     s = time.perf_counter()
-    view.save_image(png, int(w), int(h))
-    changed.append(time.perf_counter() - s)
-with open(times, 'w') as f:
-    f.write('%f %f %s\n' % (t1 - t0, t2 - t1, ' '.join('%f' % c for c in changed)))
+    image = view.get_image(int(w), int(h))
+    renders.append(time.perf_counter() - s)
+try:
+    if image is not None and png:
+        image.save(png)
+except NameError:
+    pass
+with open(times, 'w') as out:
+    out.write('%f %s\n' % (load, ' '.join('%f' % r for r in renders)))
