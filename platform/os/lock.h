@@ -1,0 +1,39 @@
+// Advisory locks between the programs of the suite. They hold across processes, desktop sessions and
+// users (unlike the per-session instance check), and a holder that is killed lets go at once.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace os {
+
+enum class LockMode { kShared, kExclusive };
+
+class FileLock {
+ public:
+  FileLock() = default;
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  FileLock(FileLock&& other) noexcept;
+  FileLock& operator=(FileLock&& other) noexcept;
+
+  // Takes the lock on `lockPath` (made when missing), waiting up to waitMs for another holder to let
+  // go (0: only a try). False when another holder kept it that long, or when the lock file cannot be
+  // made; `reason` then says which ("held by another program of the suite", or the system's reason).
+  bool Acquire(std::string_view lockPath, LockMode mode, int waitMs, std::string* reason = nullptr);
+  void Release();
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// The lock file of a drawing folder (or of any folder the suite writes into): a program holds it
+// exclusive for the time of each write there, and shared while it reads what must not change under it.
+std::string FolderLockPath(std::string_view folder);
+inline constexpr const char* kFolderLockName = ".mero-lock";
+
+// Waiting time of a program that writes into a folder another program of the suite is writing.
+inline constexpr int kFolderLockWaitMs = 10000;
+
+}  // namespace os
