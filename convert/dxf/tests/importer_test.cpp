@@ -266,11 +266,19 @@ TEST_F(DxfImportTest, PolylinesClosedCurvedAndCut) {
   int polygons = 0;
   for (; i < r.size() && r[i].rfind("=P|64 0 ", 0) == 0 && polygons < 20; ++i) ++polygons;
   EXPECT_GE(polygons, 2);
-  // The wide polyline in two pieces sharing a point: 244 and 57.
+  const std::vector<std::string> lines = Lines();
+  // The wide polyline in two pieces sharing a segment, so that the corner between keeps its join:
+  // 244 and 58.
   ASSERT_LT(i + 1, r.size());
   EXPECT_EQ(r[i].substr(0, 14), "=P|64 10 244|0");
-  EXPECT_EQ(r[i + 1].substr(0, 19), "=P|64 10 57|243000 ");
-  const std::vector<std::string> lines = Lines();
+  EXPECT_EQ(r[i + 1].substr(0, 19), "=P|64 10 58|242000 ");
+  EXPECT_EQ(r[i].substr(r[i].size() - 21), "242000 0 243000 1000 ");
+  // Changed: the over-wide bulge, limited, and the ring, whose cuts cross slanted edges off the grid
+  // (the staircase's cuts fall on grid points: not changed).
+  EXPECT_EQ(result.changed, 2);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind("Polyline Broken into Pieces at X=", 0) == 0; }),
+            1);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Curve Fit Arc Exceeds 270 deg"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Polyline Broken into Pieces"), lines.end());
 }
@@ -463,7 +471,11 @@ TEST_F(DxfImportTest, FilesCutShortOrNotInTextStop) {
       {"no EOF group", whole.text.substr(0, whole.text.rfind("  0")), "DXF File Ends before EOF ... Can't Continue"},
       {"empty", "", "DXF File Ends before EOF ... Can't Continue"},
       {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION", 31), "DXF File is not a Text DXF ... Can't Continue"},
-      {"random bytes", random, "DXF File is not a Text DXF ... Can't Continue"},
+      {"random bytes", random, "DXF File is not a DXF Drawing ... Can't Continue"},
+      {"a text of another kind", "DS 1 1 10;\n9 TOP;\nDF;\nE\n", "DXF File is not a DXF Drawing ... Can't Continue"},
+      {"a GDSII stream", std::string("\0\x06\0\x02\0\x07\0\x1c", 8), "DXF File is not a DXF Drawing ... Can't Continue"},
+      {"gzip", std::string("\x1f\x8b\x08\0\0\0\0\0", 8) + whole.text, "DXF File is Compressed (gzip) ... Uncompress it First"},
+      {"zip", "PK\x03\x04" + whole.text, "DXF File is Compressed (zip) ... Uncompress it First"},
       {"a damaged code line", "  0\nSECTION\n  2\nENTITIES\nLINE\n  0\n  0\nENDSEC\n  0\nEOF\n",
        "DXF Group Code Expected at Line 5 ... Can't Continue"},
   };

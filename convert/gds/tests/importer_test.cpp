@@ -393,8 +393,12 @@ TEST_F(ImporterTest, ShapesBecomeBoxesPathsAndPolygons) {
   EXPECT_TRUE(Told("GDS Layer 130 above 63 is not Converted"));
   EXPECT_TRUE(Told("GDS Data Type 99 above 63 is not Converted"));
   EXPECT_TRUE(Told("GDS Layer 70 above 63 is not Converted"));
-  EXPECT_NE(ReadFile(folder / "STRMIMP.RPT").find("Elements on GDS Layers above 63 not Converted: 2"),
+  EXPECT_TRUE(Told("Boundary of One Point not Converted at X=0 Y=0 L=6"));
+  // Layers 70 and 130, data type 99, the round ends and the single point; not the open polygon,
+  // which comes in as it is.
+  EXPECT_NE(ReadFile(folder / "STRMIMP.RPT").find("Elements on GDS Layers or Data Types above 63 not Converted: 3"),
             std::string::npos);
+  EXPECT_EQ(result.changedElements, 5);
 
   settings.main[10] = "N";  // boundaries stay polygons
   settings.main[14] = "9";  // layer 0 becomes 9
