@@ -467,7 +467,11 @@ TEST_F(DxfImportTest, FailuresStopTheRun) {
 TEST_F(DxfImportTest, AtMost512Blocks) {
   DxfBuilder d;
   d.Section("BLOCKS", [](DxfBuilder& b) {
-    for (int i = 0; i < 520; ++i) b.G(0, "BLOCK").G(2, "B" + std::to_string(i)).G(0, "ENDBLK");
+    for (int i = 0; i < 520; ++i) {
+      b.G(0, "BLOCK").G(2, "B" + std::to_string(i));
+      if (i == 515) b.G(0, "LINE").G(10, 0.0).G(20, 0.0).G(11, 1.0).G(21, 0.0);
+      b.G(0, "ENDBLK");
+    }
   });
   d.Section("ENTITIES", [](DxfBuilder& b) { b.G(0, "INSERT").G(2, "B519"); });
   d.Eof();
@@ -478,6 +482,11 @@ TEST_F(DxfImportTest, AtMost512Blocks) {
   EXPECT_EQ(result.tlcFiles, 513);
   EXPECT_EQ(Body("TOP"), (Records{"=T|64 75 2 0|0 0|<<B519>>"}));
   EXPECT_FALSE(std::filesystem::exists(folder / "CELLS.REF"));
+  // Left out: the line of a block past the limit, and the insert of one.
+  EXPECT_EQ(result.leftOut, 2);
+  const std::string report = ReadFile(folder / "XCHIMP.RPT");
+  for (const char* told : {"Too Many Blocks in DXF File", "1 Entities of Block B515 not Converted", "Block B519 is Missing"})
+    EXPECT_NE(report.find(told), std::string::npos) << told;
 }
 
 TEST_F(DxfImportTest, AbortAtAPause) {
