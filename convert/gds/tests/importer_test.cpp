@@ -423,6 +423,19 @@ TEST_F(ImporterTest, EndingsCountEveryElementLeftOutOrChanged) {
   }
 }
 
+// The structures past the table's limit are lost: told, and their elements counted.
+TEST_F(ImporterTest, StructuresPastTheLimitAreCounted) {
+  Lib lib;
+  for (int i = 0; i < 1600; ++i) lib.Str("s" + std::to_string(i)).EndStr();
+  lib.Str("late").Boundary(1, Rect(0, 0, 1, 1)).Boundary(2, Rect(0, 0, 1, 1)).EndStr();
+  ASSERT_EQ(Run(lib.End()), 1);
+  EXPECT_EQ(ui.EventsOf("box"), std::vector<std::string>{"box \"STRMIMP\" \"Too Many Structures in GDS File\""});
+  EXPECT_TRUE(Told("2 Elements of Structure late not Converted"));
+  EXPECT_EQ(result.changedElements, 2);
+  const std::string report = ReadFile(folder / "STRMIMP.RPT");
+  EXPECT_NE(report.find("Too Many Structures in GDS File"), std::string::npos);
+}
+
 // A file that is no GDSII stream, or one compressed, says so; a destination that cannot take the
 // files is named with the system's reason before anything is read or written.
 TEST_F(ImporterTest, FilesThatAreNoStreamAndFoldersThatCannotBeWritten) {
