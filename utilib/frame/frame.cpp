@@ -159,6 +159,14 @@ ui::Result Frame::MainProc(ui::Wnd w, ui::Message m, ui::WParam wp, ui::LParam l
 }  // namespace
 
 ui::Wnd UtilityWindow() { return current ? current->main : 0; }
+ui::Rect UtilityRoom() {
+  if (!current || !ui::IsAlive(current->main)) return {};
+  const ui::Rect outer = ui::WindowRect(current->main);
+  const int bar = ui::IsAlive(current->toolbar) ? ui::ClientRect(current->toolbar).Height() : 0;
+  // The client area ends where the window ends; the menu bar lies above it, the toolbar at its top.
+  const int top = outer.bottom - ui::ClientRect(current->main).Height() + bar;
+  return {outer.left, std::min(top, outer.bottom), outer.right, outer.bottom};
+}
 ReaderLists& UtilityReaders() {
   static ReaderLists none;
   return current ? current->readers : none;

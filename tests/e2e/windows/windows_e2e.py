@@ -49,8 +49,8 @@ MAIN_WINDOWS = [
 ] + [
     ("wglyphmk", [], "answer TFFDLG press 1003\n", None, ["GlyphMk", "TFFDLG"]),
     ("setup", [], "box ok\nanswer README press cancel\n", None, ["SETUP 6.0", "BOX", "README"]),
-    # without a topic: the topic lists open over the window from Topics
-    ("whpv", [HELP], "", "answer LISTER press cancel\ncommand 12\n", ["HPV", "LISTER"]),
+    # without a topic the main topics open at once, below the window's bars; "<<" leaves the window
+    ("whpv", [HELP], "answer LISTER press cancel\n", "answer LISTER press cancel\ncommand 12\n", ["HPV", "LISTER"]),
     ("wmero", [], "answer CELL press cancel\n", "", ["MERO", "CELL"]),
 ]
 
@@ -93,6 +93,8 @@ def run(what, program, args, script, folder, screen):
     status, log = run_program(os.path.join(suite, program), folder, re.sub(r"\W+", "_", what), script, args=args, quiet=True,
                               QT_QPA_PLATFORM=screen_config(*screen), MERO_LOG_PLACES="1")
     expect("%s ends cleanly" % what, status == 0, "status %s\n%s" % (status, log))
+    errors = open(os.path.join(folder, re.sub(r"\W+", "_", what) + ".err"), errors="replace").read()
+    expect("%s: stderr holds no device warning" % what, "propagateSizeHints" not in errors, errors)
     return log
 
 
