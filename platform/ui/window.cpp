@@ -15,6 +15,7 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/internal.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/program.h"
 
@@ -323,6 +324,7 @@ void Show(Wnd w, int how) {
   }
   if (r->kind == Kind::Top) {
     static_cast<TopWidget*>(win)->Layout();
+    if (LogPlaces() && MenuBarFolds(w)) LogLine("folded menu " + QuoteForLog(r->className));
     bool stateChanged = state != before;
     r->sizeState = state;
     int before = r->clientWidth, beforeH = r->clientHeight;
