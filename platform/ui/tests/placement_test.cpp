@@ -1,4 +1,6 @@
 // Where windows open: inside the screen's available area, dialogs centred on their owner.
+#include <functional>
+
 #include "platform/ui/box.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
@@ -33,6 +35,25 @@ TEST(PlaceInside, MovesAndCutsIntoTheArea) {
     EXPECT_TRUE(Inside(got, area));
   }
   EXPECT_EQ(CentredOn({0, 0, 200, 76}, 624, 520), (Rect{-212, -222, 412, 298}));
+}
+
+// Where the dialog FORM of `main` shows once open, after `init` ran in its InitDialog.
+Rect ShownForm(Wnd main, const std::function<void(Wnd)>& init) {
+  Rect shown;
+  RunDialog("FORM", main, [&](Wnd d, Message m, WParam, LParam) -> Result {
+    if (m == msg::InitDialog) {
+      init(d);
+      Post(d, msg::User);
+      return 1;
+    }
+    if (m == msg::User) {
+      shown = WindowRect(d);
+      FinishDialog(d, 1);
+      return 1;
+    }
+    return 0;
+  });
+  return shown;
 }
 
 // A map window opened over a progress window: beside it where the screen has room, else where it
@@ -77,21 +98,11 @@ TEST_F(UiTest, AWindowAsWideAsItsMenuBarNeedsShowsEveryItem) {
 TEST_F(UiTest, ADialogMovedToWhereItWasMadeKeepsThatPlace) {
   Wnd main = MakeRecorded(0, {}, 640, 600);
   Move(main, 100, 100, 640, 600);
-  Rect made, shown;
-  RunDialog("FORM", main, [&](Wnd d, Message m, WParam, LParam) -> Result {
-    if (m == msg::InitDialog) {
-      made = WindowRect(d);
-      Move(d, made.left, made.top, made.Width() + 80, made.Height() + 80);  // grown where it is
-      Move(d, made.left, made.top, made.Width() + 80, made.Height() + 80);  // and put there on purpose
-      Post(d, msg::User);
-      return 1;
-    }
-    if (m == msg::User) {
-      shown = WindowRect(d);
-      FinishDialog(d, 1);
-      return 1;
-    }
-    return 0;
+  Rect made;
+  const Rect shown = ShownForm(main, [&](Wnd d) {
+    made = WindowRect(d);
+    Move(d, made.left, made.top, made.Width() + 80, made.Height() + 80);  // grown where it is
+    Move(d, made.left, made.top, made.Width() + 80, made.Height() + 80);  // and put there on purpose
   });
   // (within the frame the device adds once it is shown; centred again it would lie 40 pixels off)
   EXPECT_NEAR(shown.left, made.left, 4);
@@ -130,20 +141,9 @@ TEST_F(UiTest, DialogsOfACornerWindowOpenInsideTheScreenAndOthersCentredOnTheirO
     Wnd main = MakeRecorded(0, {}, 200, 76);
     Move(main, c.x, c.y, 200, 76);
     const Rect owner = WindowRect(main);
-    Rect shown;
-    RunDialog("FORM", main, [&](Wnd d, Message m, WParam, LParam) -> Result {
-      if (m == msg::InitDialog) {
-        const Rect at = WindowRect(d);
-        if (c.grow) Move(d, at.left, at.top, at.Width() + c.grow, at.Height() + c.grow);
-        Post(d, msg::User);
-        return 1;
-      }
-      if (m == msg::User) {
-        shown = WindowRect(d);
-        FinishDialog(d, 1);
-        return 1;
-      }
-      return 0;
+    const Rect shown = ShownForm(main, [&](Wnd d) {
+      const Rect at = WindowRect(d);
+      if (c.grow) Move(d, at.left, at.top, at.Width() + c.grow, at.Height() + c.grow);
     });
     EXPECT_TRUE(Inside(shown, area)) << c.x << "," << c.y << " +" << c.grow;
     EXPECT_EQ(shown.Width(), 400 + c.grow);
