@@ -105,7 +105,7 @@ RUNS = [
     ("font-table maker of a missing character", "wglyphmk", nothing,
      'answer TFFDLG set 1000 "TFF.DBD" set 1001 "NONE.TLC" set 1005 "A" press ok\nbox ok\nbox ok\n'
      "answer TFFDLG press 1003\n", 1, None),
-    ("help viewer on a missing help file", "whpv", nothing, "box ok\ncommand 12\nwait\nquit\n", 1,
+    ("help viewer on a missing help file", "whpv", nothing, "box ok\nwait\nquit\n", 1,
      "No Help Text (.HPV) File was Found", ["NONE.HPV"]),
     ("editor TLCIN of a missing folder", "wmero", nothing,
      'answer CELL press cancel\nanswer SYSTEM press 3000 press 1015\nanswer TLCIN set 1057 "NOWHERE" press ok\n'
@@ -130,6 +130,9 @@ for row in RUNS:
     expect("%s: %s exits %s" % (name, program, status), got == status, "exit %s\n%s" % (got, log))
     if box is not None:
         expect("%s: a box says %s" % (name, box), any(box in line for line in boxes), log)
+    # The offscreen device's complaint about size hints is no message for the user.
+    errors = open(os.path.join(folder, "job.err"), errors="replace").read()
+    expect("%s: stderr holds no device warning" % name, "propagateSizeHints" not in errors, errors)
 
 # The console layer mover: a folder without CELLS.REF.
 os.makedirs(os.path.join(WORK, "lyrshift"))
