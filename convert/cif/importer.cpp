@@ -667,7 +667,7 @@ void Importer::ConvertCall(const CifCommand& c) {
   if (!names_.rows[row].found && !names_.rows[row].tlcPresent && !called_[row]) {
     // Named but defined nowhere, and no older file of it here: a token cell stands in for it, so that
     // the reference has a file.
-    Refuse(Format("Symbol #%d %s is Missing ... Token Cell Made", n, name.c_str()));
+    Note(Format("Symbol #%d %s is Missing ... Token Cell Made", n, name.c_str()));
   }
   callName_ = name;
   called_[row] = 1;

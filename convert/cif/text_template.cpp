@@ -72,9 +72,10 @@ char EscapedAt(std::string_view text, std::size_t at) {
 }  // namespace
 
 std::string QuoteCifText(std::string_view text) {
-  const bool plain = !text.empty() && std::none_of(text.begin(), text.end(), [](char c) {
-    return static_cast<unsigned char>(c) <= ' ' || std::strchr(";,'\"\\()", c) != nullptr;
-  });
+  const bool plain = !text.empty() && text[0] != '\'' && text[0] != '"' &&
+                     std::none_of(text.begin(), text.end(), [](char c) {
+                       return static_cast<unsigned char>(c) <= ' ' || c == ';' || c == '\\';
+                     });
   if (plain) return std::string(text);
   std::string out = "'";
   for (const char c : text) {

@@ -39,9 +39,9 @@ struct LabelValues {
   std::string text;
 };
 
-// A text as a template's text field holds it: a text that is empty or holds a blank, a control
-// character, ";", ",", a quote, a backslash or a parenthesis goes out in single quotes, with a
-// backslash before each quote and backslash inside; any other text goes out as it is.
+// A text as a template's text field holds it: a text that is empty, begins with a quote, or holds a
+// blank, a control character, ";" or a backslash goes out in single quotes, with a backslash before
+// each quote and backslash inside; any other text goes out as it is.
 std::string QuoteCifText(std::string_view text);
 // A quoted text read back: the text up to the closing quote, a backslash taking the character after
 // it as it is. `*used` is the number of characters read, closing quote included; npos when the quote

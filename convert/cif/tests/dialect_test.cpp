@@ -109,9 +109,9 @@ TEST(CifTextTemplate, FieldsOfATextCommand) {
   EXPECT_TRUE(cif::SplitLabelFields("94 text", "94 A 1 2").empty());
 }
 
-// A text field holds any text: what would split it, end the command or read as a quote goes out in
-// single quotes (as other writers quote texts), anything else as it is, and every text reads back
-// whole, also where a ";" stands inside the quotes.
+// A text field holds any text: what would split it, end the command, read as a quote or as an
+// escape goes out in single quotes (as other writers quote texts), anything else as it is, and every
+// text reads back whole, also where a ";" stands inside the quotes.
 TEST(CifTextTemplate, TextsGoOutQuotedAndComeBackWhole) {
   const struct {
     const char* text;
@@ -122,10 +122,11 @@ TEST(CifTextTemplate, TextsGoOutQuotedAndComeBackWhole) {
       {"two words", "'two words'"},
       {"semi;colon", "'semi;colon'"},
       {"tab\tin", "'tab\tin'"},
-      {"A,B", "'A,B'"},
-      {"it's", "'it\\'s'"},
+      {"A,B", "A,B"},
+      {"it's", "it's"},
+      {"'q", "'\\'q'"},
       {"\"dq\"", "'\"dq\"'"},
-      {"a(b)", "'a(b)'"},
+      {"a(b)", "a(b)"},
       {"", "''"},
       {" ", "' '"},
       {"\\20", "'\\\\20'"},

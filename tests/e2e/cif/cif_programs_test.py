@@ -184,9 +184,10 @@ quit
     expect("texts %s: exported" % name, 'box "CALEXP" "Completed ... ' in log, log)
     if mero:
         cif = open(os.path.join(WORK, "TEXTS.CIF"), newline="").read()
-        expect("plain texts go out as they are, the others escaped",
-               all(t in cif for t in ("99 1 100 0 110 5 VDD;", "99 1 100 0 0 5 A,B;", "99 1 100 0 60 5 C:\\TEMP;",
-                                      "94 two\\20words 10 5 CM1;", "94 semi\\3Bcolon 40 5 CM1;")), cif)
+        expect("plain texts go out as they are, the others quoted",
+               all(t in cif for t in ("99 1 100 0 110 5 VDD;", "99 1 100 0 0 5 A,B;", "99 1 100 0 60 5 'C:\\\\TEMP';",
+                                      "94 'two words' 10 5 CM1;", "94 'semi;colon' 40 5 CM1;",
+                                      "94 (paren) 100 5 CM1;")), cif)
     shutil.rmtree(os.path.join(WORK, "texts-" + name), ignore_errors=True)
     os.makedirs(os.path.join(WORK, "texts-" + name))
     status, log = run("wcalimp", "imp-texts-" + name, """\
