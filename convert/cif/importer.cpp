@@ -97,8 +97,9 @@ class Importer {
     return it == rowOfSymbol_.end() ? -1 : it->second;
   }
   // The TLC layer of a CIF layer name; a name matched only by its first four characters, or by none,
-  // is told once.
-  int LayerOf(std::string_view name);
+  // is told once. *guessed: a name longer than four characters taken by its first four (a name of
+  // four or fewer is the short form a table name was once written in).
+  int LayerOf(std::string_view name, bool* guessed);
 
   // Conversion.
   bool ConvertCifSymbols();
@@ -152,6 +153,7 @@ class Importer {
   double scale_ = 0;  // S
   double k_ = 1;      // TLC units per CIF unit
   int layer_ = 64;
+  bool layerGuessed_ = false;  // the current layer was taken by a part of a longer name
   int wireType_ = 2;  // of the "98" command: 0 flush, 1 round, 2 extended
   bool roundTold_ = false;
   bool outsideTold_ = false;
@@ -309,7 +311,8 @@ bool Importer::ReadCifSymbolNames() {
 
 // The layer of a CIF layer name: the entry of the same name, else the first entry with the same
 // first four characters (as names of at most four characters were once written), else layer 64.
-int Importer::LayerOf(std::string_view name) {
+int Importer::LayerOf(std::string_view name, bool* guessed) {
+  *guessed = false;
   const std::string wanted(name);
   for (const CifLayer& l : layers_)
     if (strcasecmp(l.name.c_str(), wanted.c_str()) == 0) return l.layer;
@@ -320,6 +323,7 @@ int Importer::LayerOf(std::string_view name) {
   };
   for (const CifLayer& l : layers_) {
     if (strncasecmp(l.name.c_str(), wanted.c_str(), 4) != 0) continue;
+    *guessed = wanted.size() > 4;
     if (!told())
       Note(Format("CIF Layer %s Taken as %s (Layer %d) by its First 4 Characters", wanted.c_str(), l.name.c_str(),
                   l.layer));
@@ -392,6 +396,7 @@ void Importer::BeginSymbol(const CifCommand& c, std::size_t letters) {
   inSymbol_ = true;
   writing_ = false;
   layer_ = 64;
+  layerGuessed_ = false;
   wireType_ = 2;
   roundTold_ = false;
   gcd_ = 0;
@@ -684,6 +689,7 @@ void Importer::ConvertCall(const CifCommand& c) {
 }
 
 void Importer::ConvertText(std::string_view command) {
+  bool textOnGuess = layerGuessed_;
   tlc::TlcText t;
   t.layer = layer_;  // a template without a layer field: the layer of the last "L"
   t.size = utilib::RoundTextSize15(s_.textSize * scale_);
@@ -694,7 +700,12 @@ void Importer::ConvertText(std::string_view command) {
       case TemplateField::Layer: t.layer = utilib::ClampLayerNumber(lex.ReadCifInteger()); break;
       case TemplateField::LayerName:
         // A number there is no layer name (another writer's text height): the current layer stays.
-        if (piece.find_first_not_of("0123456789.-+") != std::string::npos) t.layer = LayerOf(piece);
+        if (piece.find_first_not_of("0123456789.-+") != std::string::npos) {
+          bool guessed = false;
+          t.layer = LayerOf(piece, &guessed);
+          if (guessed) changed_ = true;
+          else textOnGuess = false;
+        }
         break;
       case TemplateField::Size: t.size = utilib::RoundTextSize15(lex.ReadCifInteger() * k_); break;
       case TemplateField::Orientation: t.orientation = lex.ReadCifInteger() & 7; break;
@@ -708,6 +719,7 @@ void Importer::ConvertText(std::string_view command) {
     t.text.resize(tlc::kTextLength);
     Refuse(At("Text Cut to 64 Characters", {t.x, t.y}, t.layer));
   }
+  if (textOnGuess) changed_ = true;
   t.vertexCount = t.text.empty() ? 2 : tlc::TextVertexCount(t.text.size());
   tlc_->Writer().PutText(t);
 }
@@ -780,12 +792,13 @@ bool Importer::ConvertCifSymbols() {
     switch (c.kind) {
       case 'L': {
         CifLexer name = After(text_, c, 1);
-        layer_ = LayerOf(name.ReadCifName(true));
+        layer_ = LayerOf(name.ReadCifName(true), &layerGuessed_);
         break;
       }
-      case 'B': ConvertBox(c), what = "Box"; break;
-      case 'P': ConvertPolygon(c), what = "Polygon"; break;
-      case 'W': ConvertWire(c), what = "Wire"; break;
+      // What is drawn on a layer taken by a part of its name may lie on the wrong layer.
+      case 'B': ConvertBox(c), what = "Box", changed_ = changed_ || layerGuessed_; break;
+      case 'P': ConvertPolygon(c), what = "Polygon", changed_ = changed_ || layerGuessed_; break;
+      case 'W': ConvertWire(c), what = "Wire", changed_ = changed_ || layerGuessed_; break;
       case 'C': ConvertCall(c), what = "Call"; break;
       case 'R': {
         CifLexer body = After(text_, c, 1);
