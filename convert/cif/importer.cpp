@@ -163,6 +163,7 @@ class Importer {
   double heldMicrons_ = 0;     // the largest such value, in micrometres
   std::string callName_;       // of the call being converted
   std::vector<std::string> layersTold_;
+  std::vector<std::string> userCommandsTold_;
   std::int64_t gcd_ = 0;
   std::vector<char> converted_;
   std::vector<char> called_;
@@ -736,6 +737,16 @@ void Importer::ConvertUserCommand(const CifCommand& c) {
   } else if (command.size() >= 2 && command.compare(0, 2, "98") == 0) {
     CifLexer lex(command.substr(2));
     wireType_ = lex.ReadCifInteger();
+  } else if (std::string name; !CellNameCommand(command, s_.nameDigit, name)) {
+    // Another writer's extension (an area label, say): told once for each number, each counted.
+    std::size_t digits = 0;
+    while (digits < command.size() && ClassOf(static_cast<unsigned char>(command[digits])) == kDigit) ++digits;
+    const std::string number(command.substr(0, digits));
+    if (std::find(userCommandsTold_.begin(), userCommandsTold_.end(), number) == userCommandsTold_.end()) {
+      userCommandsTold_.push_back(number);
+      Note(Format("User Command %s not Converted", number.c_str()));
+    }
+    changed_ = true;
   }
 }
 
