@@ -191,9 +191,12 @@ bool Malformed(std::string_view text, const CifCommand& c) {
     case 'W':
     case 'R':
     case 'C': return lowerAt(c.begin + 1);
-    case 'E':
-      if (!lowerAt(c.begin + 1)) return false;
-      return !(text.substr(c.begin + 1, 2) == "nd" && !lowerAt(c.begin + 3));
+    case 'E': {
+      // The end command is one letter: what follows it is read here.
+      const auto lower = [&](std::size_t i) { return i < text.size() && ClassOf(static_cast<unsigned char>(text[i])) == kLower; };
+      if (!lower(c.begin + 1)) return false;
+      return !(text.substr(c.begin + 1, 2) == "nd" && !lower(c.begin + 3));
+    }
     default: return ClassOf(static_cast<unsigned char>(c.kind)) == kUpper;
   }
 }
@@ -737,8 +740,10 @@ void Importer::ConvertUserCommand(const CifCommand& c) {
   } else if (command.size() >= 2 && command.compare(0, 2, "98") == 0) {
     CifLexer lex(command.substr(2));
     wireType_ = lex.ReadCifInteger();
-  } else if (std::string name; !CellNameCommand(command, s_.nameDigit, name)) {
-    // Another writer's extension (an area label, say): told once for each number, each counted.
+  } else if (std::string name; !CellNameCommand(command, s_.nameDigit, name) &&
+                                 !(command.size() >= 3 && command.compare(0, 3, kMeroTemplate, 3) == 0)) {
+    // Another writer's extension (an area label, say): told once for each number, each counted. The
+    // full text form is what the exporter writes beside the template's form of the same text.
     std::size_t digits = 0;
     while (digits < command.size() && ClassOf(static_cast<unsigned char>(command[digits])) == kDigit) ++digits;
     const std::string number(command.substr(0, digits));

@@ -140,7 +140,8 @@ TEST(CifTextTemplate, TextsGoOutQuotedAndComeBackWhole) {
     for (const char* tmpl : {"94 <text> <x> <y>", "99 <x> <y> <text>"}) {
       const std::string command = cif::BuildCifLabel(tmpl, v) + ";";
       // The command ends at its own ";", not at one inside the quotes.
-      cif::CifLexer lex(command + "B 1 1 0 0;");
+      const std::string text = command + "B 1 1 0 0;";
+      cif::CifLexer lex(text);
       cif::CifCommand split;
       ASSERT_TRUE(cif::NextCifCommand(lex, split));
       EXPECT_EQ(split.end, command.size() - 1) << command;

@@ -225,7 +225,7 @@ TEST_F(ImporterTest, ChangesAreToldAndCounted) {
   Normalise();
   const struct {
     const char* what;
-    const char* commands;
+    std::string commands;
     Records records;
     int counted;
     std::vector<std::string> told;
@@ -261,9 +261,9 @@ TEST_F(ImporterTest, ChangesAreToldAndCounted) {
       {"round wire ends, told once and each counted", "L M1;98 1;W 10 0 0 100 0;W 10 0 0 0 100;98 2;W 10 0 0 1 0;",
        {"=P|3 -10 2|0 0 100 0 ", "=P|3 -10 2|0 0 0 100 ", "=P|3 -10 2|0 0 1 0 "}, 2,
        {"Round Wire Ends Made Square at X=0 Y=0 L=3"}},
-      {"other writers' user commands, told once a number", "L M1;95 AREA 10 10 5 5 M1;95 B 1 1 0 0;9 C;4A 1 2;",
+      {"other writers' user commands, told once a number", "L M1;95 AREA 10 10 5 5 M1;95 B 1 1 0 0;9 C;4A 1 2;99 3 15 0 0 0 X;",
        {}, 3, {"User Command 95 not Converted", "User Command 4 not Converted"}},
-      {"a long text", ("L M1;94 " + std::string(70, 'x') + " 0 0;").c_str(),
+      {"a long text", "L M1;94 " + std::string(70, 'x') + " 0 0;",
        {"=T|3 1005 9 0|0 0|" + std::string(64, 'x')}, 1, {"Text Cut to 64 Characters at X=0 Y=0 L=3"}},
   };
   for (const auto& c : cases) {

@@ -16,9 +16,7 @@ Exit status 0 when every check passes.
 """
 import importlib.util
 import os
-import re
 import shutil
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -140,29 +138,13 @@ def check_construct(conv, work, name, c):
     back = os.path.join(folder, "back.cif")
     conv.run_program("wcalexp", {0: peer.find(tlc, "TOP.TLC"), 1: layers, 2: back, 3: "", 5: "N", 6: "N", 8: "N",
                                  9: UPRIGHT_TEXTS, 12: os.path.join(folder, "export.rpt")}, {5, 6, 7, 8}, 13)
-    problems = []
     gds = {}
     for which, path in (("expected", expected), ("back", peer.find(folder, "back.cif"))):
         gds[which] = os.path.join(folder, which + ".gds")
         if peer.klayout(os.path.join(HERE, "cif_to_gds.py"), cif=path, gds=gds[which],
                         layers=layer_map(CONSTRUCT_LAYERS)) != 0:
-            return problems + ["%s: klayout could not read %s" % (name, os.path.basename(path))]
-    compared = peer.run(["klayout", "-b", "-r", os.path.join(HERE, "..", "gds", "compare.py"),
-                         "-rd", "a=" + gds["expected"], "-rd", "b=" + gds["back"], "-rd", "top=TOP",
-                         "-rd", "hierarchy=0"], stdout=subprocess.PIPE, text=True)
-    print(compared.stdout)
-    differ = {int(m) for m in re.findall(r"^(?:texts on )?layer (\d+)", compared.stdout, re.M)}
-    if compared.returncode != 0 and not differ:
-        problems.append("compare failed")
-    if differ - c.get("layers", set()):
-        problems.append("layers %s differ with no cause told" % sorted(differ - c.get("layers", set())))
-    for line in c.get("told", []):
-        if line not in report:
-            problems.append("report lacks %r" % line)
-    ending = "Some Error Occurred ..." if c.get("changed") else "Completed ..."
-    if ending not in report:
-        problems.append("the run does not end %r" % ending)
-    return ["%s: %s" % (name, p) for p in problems]
+            return ["%s: klayout could not read %s" % (name, os.path.basename(path))]
+    return peer.judge(name, gds["expected"], gds["back"], "TOP", report, c)
 
 
 def check_constructs(conv, work):
