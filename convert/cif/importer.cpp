@@ -223,7 +223,10 @@ bool Importer::CheckFileKind() {
   while (!notCif && NextCifCommand(lex, c)) {
     if (c.kind == '(') continue;
     if (c.kind == 'E') {
-      if (ends == 0 && Malformed(text_, c)) notCif = first;
+      if (ends == 0 && Malformed(text_, c)) {
+        ++malformed;
+        notCif = first;
+      }
       ++ends;
       first = false;
       continue;
