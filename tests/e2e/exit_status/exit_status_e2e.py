@@ -79,7 +79,7 @@ RUNS = [
      "command 14\nwait\n", 1, "Aborted ... Files may be Incomplete"),
     ("CIF import of a GDSII file", "wcalimp", files(**{"CHIP.GDS": GDS}),
      'answer SETUP set 100 "CHIP.GDS" set 102 "" set 103 "TLC" set 104 "" press ok\ncommand 12\nwait\n'
-     "box ok\nbox ok\ncommand 13\nwait\n", 1, "Cell Info is Incorrect or Missing"),
+     "box ok\nbox ok\ncommand 13\nwait\n", 1, "CHIP.GDS is not a CIF File ... Can't Continue"),
     ("CIF export of a missing cell", "wcalexp", nothing,
      'answer SETUP set 100 "TLC/NONE.TLC" set 102 "OUT.CIF" press ok\ncommand 12\nwait\nbox ok\nbox ok\n'
      "command 13\nwait\n", 1, "Aborted ... Files may be Incomplete"),
