@@ -39,15 +39,6 @@ bool CheckDestination(Job& job, std::string_view folder) {
   return false;
 }
 
-const char* CompressionOf(std::string_view head) {
-  auto starts = [&](std::string_view magic) { return head.substr(0, magic.size()) == magic; };
-  if (starts("\x1f\x8b")) return "gzip";
-  if (starts("PK\x03\x04")) return "zip";
-  if (starts("BZh")) return "bzip2";
-  if (starts(std::string_view("\xfd" "7zXZ\0", 6))) return "xz";
-  return nullptr;
-}
-
 std::string FittingScaleHint(double scale, double largest, std::string_view unit) {
   // A value beyond any double's range fits no scale.
   if (!std::isfinite(largest) || !(largest > 0)) return "";

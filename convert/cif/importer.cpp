@@ -758,19 +758,11 @@ void Importer::ConvertUserCommand(const CifCommand& c) {
   }
 }
 
-// After values were held at the limit: the largest TLC scale of the 1-2-5 steps that holds them.
+// After values were held at the limit: the scale that would hold them, as the other importers say it.
 void Importer::ReportScaleThatFits() {
   if (!(heldMicrons_ > 0)) return;
-  const double fits = kTlcLimit / heldMicrons_;
-  double step = std::pow(10.0, std::floor(std::log10(fits)));
-  for (const double m : {5.0, 2.0, 1.0}) {
-    if (step * m <= fits) {
-      step *= m;
-      break;
-    }
-  }
-  utilib::ReportPrintf(job_, "\nValues up to %gum are beyond the TLC Range ... a MERO Scale of %g units/um or Less would Fit\n",
-                       heldMicrons_, step);
+  utilib::ReportPrintf(job_, "\nCoordinates beyond the TLC Range%s\n",
+                       utilib::FittingScaleHint(1.0, heldMicrons_, "um").c_str());
 }
 
 bool Importer::ConvertCifSymbols() {

@@ -257,7 +257,7 @@ TEST_F(ImporterTest, ChangesAreToldAndCounted) {
       {"coordinates beyond the TLC range", "L M1;B 20000000 10 0 0;P 0 0 9000000 0 9000000 10;B 2 2 1 1;",
        {"=B|3 -8388607 -5 8388607 5", "=P|3 0 3|0 0 8388607 0 8388607 10 ", "=B|3 0 0 2 2"}, 2,
        {"Box in C beyond the TLC Range ... Held at the Limit", "Polygon in C beyond the TLC Range ... Held at the Limit",
-        "Values up to 100000um are beyond the TLC Range ... a MERO Scale of 50 units/um or Less would Fit"}},
+        "Coordinates beyond the TLC Range ... 50 MERO Units per um would Fit"}},
       {"round wire ends, told once and each counted", "L M1;98 1;W 10 0 0 100 0;W 10 0 0 0 100;98 2;W 10 0 0 1 0;",
        {"=P|3 -10 2|0 0 100 0 ", "=P|3 -10 2|0 0 0 100 ", "=P|3 -10 2|0 0 1 0 "}, 2,
        {"Round Wire Ends Made Square at X=0 Y=0 L=3"}},

@@ -108,7 +108,7 @@ CONSTRUCTS = {
             "DF;\nC 1;\nE\n",
         layers={3},
         told=["Polygon in TOP beyond the TLC Range ... Held at the Limit",
-              "a MERO Scale of 5 units/um or Less would Fit",
+              "Coordinates beyond the TLC Range ... 5 MERO Units per um would Fit",
               "Some Error Occurred ... 1 Commands not Converted"], changed=True),
     "klayout": dict(script="klayout_constructs.py"),
 }
