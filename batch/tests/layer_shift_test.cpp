@@ -1,10 +1,8 @@
 // The layer mover over TLC files in a scratch folder: records moved and copied, the header written
 // last, and the program's refusals.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 
 #include <cstdlib>
 #include <deque>
@@ -248,16 +246,10 @@ TEST_F(LayerShift, ACellThatCannotBeWrittenChangesNoCellAndExits1) {
   for (int i = 0; i < 3000; ++i) big += "=B\r\n5 0 0 10 10\r\n";
   dir.Write("BIG.TLC", big);
   dir.Write("CELLS.REF", "3\r\nTOP\r\n1\r\nSUB\r\n1\r\nBIG\r\n1\r\n");
-  rlimit saved;
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 40000;
-  signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  const int status = Run({"c", "5", "7", dir.root + "/"});
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, SIG_DFL);
-  EXPECT_EQ(status, 1);
+  {
+    ostest::DiskFullPast full(40000);
+    EXPECT_EQ(Run({"c", "5", "7", dir.root + "/"}), 1);
+  }
   EXPECT_NE(console.out.find("3 Cells\nUnable to Write BIG.TLC\nNo Cell was Changed\n"), std::string::npos)
       << console.out;
   EXPECT_EQ(dir.Read("TOP.TLC"), kCell);

@@ -1,9 +1,8 @@
 #include "utilib/importer_tlc.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
+#include <memory>
 
 #include "platform/os/tests/scratch.h"
 #include "platform/tell/recorder.h"
@@ -159,12 +158,7 @@ TEST(ImporterTlc, ACellNotWrittenIsNotListed) {
     std::filesystem::create_directories(dir.Path("out"));
     ImporterTlc out(job, kind, dir.Path("out"));
     ASSERT_EQ(out.CreateCellsRef(3), 1);
-    rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 40000;
-    signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
+    auto full = std::make_unique<ostest::DiskFullPast>(40000);
     int closed[3] = {};
     int i = 0;
     // The big cell fits the writer's buffer, so its first write to the disk is its last.
@@ -177,8 +171,7 @@ TEST(ImporterTlc, ACellNotWrittenIsNotListed) {
       closed[i++] = out.CloseCellTlc();
     }
     const int saved_ref = out.SaveCellsRef(true);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, SIG_DFL);
+    full.reset();
     EXPECT_EQ(closed[0], 1);
     EXPECT_EQ(closed[1], 0);
     EXPECT_EQ(closed[2], 1);

@@ -163,42 +163,35 @@ def check_maps(what, folder, report):
         expect("%s: %s holds the picture of its area" % (what, name), pictures.get(area) == picture, area)
 
 
-def both_ran(what, runs):
-    """The runs' statuses: each completed, or refused by the other with status 1."""
+def both_ran(what, runs, program="MERODRC"):
+    """The runs that completed; each other one must have been refused by the other with status 1."""
     done = []
     for key, (status, log) in runs.items():
-        if status == 0 and 'box "MERODRC" "Completed ...' in log:
+        if status == 0 and ('box "%s" "Completed ...' % program) in log:
             done.append(key)
         else:
             expect("%s: run %s completed or was refused with status 1" % (what, key),
-                   status == 1 and REFUSED % ("MERODRC", "MERODRC") in log, "%s\n%s" % (status, log))
+                   status == 1 and REFUSED % (program, program) in log, "%s\n%s" % (status, log))
     return done
 
 
-# Erase Old Report File on: the report is the later run's, its maps that run's.
-for round_ in range(ROUNDS):
-    what = "erased, round %d" % round_
-    folder = fresh("erase-%d" % round_)
-    started = {k: start("wmerodrc", folder, "erase-%d-%s" % (round_, k), drc_script(w, 1)) for k, w in WINDOWS.items()}
-    runs = {k: finish(*p) for k, p in started.items()}
-    done = both_ran(what, runs)
-    report = read(folder, "MERODRC.RPT").decode()
-    expect(what + ": the report is one run's whole report",
-           any(without_map_names(report) == without_map_names(alone[k]) for k in done), report)
-    check_maps(what, folder, report)
-
-# Erase Old Report File off: both runs' whole reports one after the other, maps numbered on.
-for round_ in range(ROUNDS):
-    what = "kept, round %d" % round_
-    folder = fresh("keep-%d" % round_)
-    started = {k: start("wmerodrc", folder, "keep-%d-%s" % (round_, k), drc_script(w, 0)) for k, w in WINDOWS.items()}
-    runs = {k: finish(*p) for k, p in started.items()}
-    done = both_ran(what, runs)
-    report = without_map_names(read(folder, "MERODRC.RPT").decode())
-    orders = [without_map_names(alone[done[0]])] if len(done) == 1 else \
-        [without_map_names(alone[x] + alone[y]) for x, y in (done, done[::-1])]
-    expect(what + ": the report is the runs' whole reports one after the other", report in orders, report)
-    check_maps(what, folder, read(folder, "MERODRC.RPT").decode())
+# Erase Old Report File on: the report is the later run's, its maps that run's. Off: both runs'
+# whole reports one after the other, the later run's maps numbered after the earlier's.
+for erase, name in ((1, "erase"), (0, "keep")):
+    for round_ in range(ROUNDS):
+        what = "%s, round %d" % (name, round_)
+        folder = fresh("%s-%d" % (name, round_))
+        started = {k: start("wmerodrc", folder, "%s-%d-%s" % (name, round_, k), drc_script(w, erase))
+                   for k, w in WINDOWS.items()}
+        done = both_ran(what, {k: finish(*p) for k, p in started.items()})
+        report = read(folder, "MERODRC.RPT").decode()
+        if erase:
+            orders = [without_map_names(alone[k]) for k in done]
+        else:
+            orders = [without_map_names("".join(alone[k] for k in order)) for order in (done, done[::-1])]
+        expect(what + ": the report is whole, the runs' reports one after the other",
+               without_map_names(report) in orders, report)
+        check_maps(what, folder, report)
 
 # The lock held by another run: the checker waits for it, and takes it when it is let go.
 folder = fresh("held")
@@ -239,14 +232,7 @@ for round_ in range(ROUNDS):
     what = "layer logic, round %d" % round_
     folder = fresh("roll-%d" % round_)
     started = {k: start("wmeroll", folder, "roll-%d-%s" % (round_, k), roll_script(w)) for k, w in roll_windows.items()}
-    runs = {k: finish(*p) for k, p in started.items()}
-    done = []
-    for key, (status, log) in runs.items():
-        if status == 0 and 'box "MEROLL" "Completed ...' in log:
-            done.append(key)
-        else:
-            expect("%s: run %s completed or was refused with status 1" % (what, key),
-                   status == 1 and REFUSED % ("MEROLL", "MEROLL") in log, "%s\n%s" % (status, log))
+    done = both_ran(what, {k: finish(*p) for k, p in started.items()}, "MEROLL")
     result = (read(folder, "MEROLL.RPT"), read(folder, "OUT.TLC"))
     expect(what + ": report and output of one run", any(result == roll_alone[k] for k in done),
            result[0].decode(errors="replace"))
