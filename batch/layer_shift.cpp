@@ -159,12 +159,11 @@ bool WriteJobList(const std::string& folder, const std::string& job, const std::
 bool ReplaceListedCells(const std::string& folder, const std::string& job, const std::vector<std::string>& names,
                         Console& console) {
   const std::string staging = folder + kStagingFolder + "\\";
-  ShiftMode mode = ShiftMode::Move;
-  int oldLayer = 0, newLayer = 0;
-  if (job.size() > 2) {
-    mode = job[0] == 'c' ? ShiftMode::Copy : ShiftMode::Move;
-    std::sscanf(job.c_str() + 2, "%d %d", &oldLayer, &newLayer);
-  }
+  // "c 5 7", as JobLine wrote it.
+  const ShiftMode mode = job.starts_with("c") ? ShiftMode::Copy : ShiftMode::Move;
+  const std::size_t second = job.find(' ', 2);
+  const int oldLayer = job.size() > 2 ? tlc::ToInt(job.substr(2)) : 0;
+  const int newLayer = second == std::string::npos ? 0 : tlc::ToInt(job.substr(second + 1));
   bool whole = true;
   for (const std::string& name : names) {
     if (name.empty() || db::CheckCellName(name, 0)) continue;
