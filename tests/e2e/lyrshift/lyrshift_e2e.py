@@ -96,7 +96,13 @@ for attempt in range(16):
     many_cells(MANY)
     p = subprocess.Popen([PROGRAM, "c", "1", "9", MANY + "/"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                          env=NOW)
-    time.sleep(rng.uniform(0.0, took * 1.1))
+    if attempt % 2:
+        time.sleep(rng.uniform(0.0, took * 1.1))
+    else:
+        # Killed while it replaces the cells: as soon as its list of them is there.
+        job_list = os.path.join(MANY, ".mero-lyrshift.job")
+        while p.poll() is None and not os.path.exists(job_list):
+            pass
     p.kill()
     p.wait()
     between = cells_of(MANY)
