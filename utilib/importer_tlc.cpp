@@ -158,6 +158,7 @@ int ImporterTlc::CreateCellTlc(std::string_view name) {
     options.onRecord = [this](const tlc::TlcRecordCounts& counts) { UpdateDisplayCounters(counts); };
   sink_ = std::move(sink);
   writer_ = std::make_unique<tlc::TlcWriter>(*sink_, std::move(options));
+  entriesBefore_ = cellsRef_ ? cellsRef_->Entries() : 0;
   SetItemText(job_, path, kItemCellPath);
   return 1;
 }
@@ -168,6 +169,8 @@ int ImporterTlc::CloseCellTlc() {
   writer_.reset();
   int committed = sink_->Commit();
   sink_.reset();
+  // CELLS.REF lists only cells whose files were written.
+  if (!(ok && committed) && cellsRef_) cellsRef_->KeepEntries(entriesBefore_);
   return ok && committed ? 1 : 0;
 }
 

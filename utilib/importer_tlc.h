@@ -99,6 +99,7 @@ class ImporterTlc {
   std::unique_ptr<tlc::CellsRefWriter> cellsRef_;
   std::unique_ptr<tlc::FileSink> sink_;
   std::unique_ptr<tlc::TlcWriter> writer_;
+  int entriesBefore_ = 0;  // CELLS.REF's entries before the current cell's
   tlc::TlcRecordCounts maxima_;
   // What the counter items show: the current cell's five counts, then the five maxima.
   long long shown_[10] = {};

@@ -72,6 +72,24 @@ void ReportOnNextLine(Job& job, std::string_view text, int n, int first) {
   RouteMessage(job, text, MessageKind::ReportAndItem, item);
 }
 
+std::string RunLockPath(std::string_view program, std::string_view folder) {
+  return os::FolderLockPath(folder) + "-" + std::string(program);
+}
+
+bool LockRunOutputs(Job& job) {
+  const std::string path = RunLockPath(job.programName);
+  std::string reason;
+  if (job.outputsLock.Acquire(path, os::LockMode::kExclusive, 0, &reason)) return true;
+  if (reason != os::kLockHeldReason) return true;
+  job.ui->SetDisplayTitle(Format("Waiting for Another %s Run to End ...", job.programName.c_str()));
+  if (job.outputsLock.Acquire(path, os::LockMode::kExclusive, os::kFolderLockWaitMs, &reason) ||
+      reason != os::kLockHeldReason)
+    return true;
+  RouteMessage(job, Format("Aborted ... Another %s Run is Writing its Report in this Folder", job.programName.c_str()),
+               MessageKind::ReportAndBox, 0);
+  return false;
+}
+
 bool OpenReport(Job& job, std::string_view path) {
   auto writer = std::make_unique<os::TextWriter>();
   if (!writer->Open(path)) return false;

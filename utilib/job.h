@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/lock.h"
 #include "platform/os/textfile.h"
 #include "platform/tell/talk.h"
 
@@ -43,6 +44,9 @@ struct Job {
   std::string messageBuffer;  // the line about to go to the report
   int rotatingCounter = 0;
 
+  // Held while the job writes its report and numbered outputs (LockRunOutputs).
+  os::FileLock outputsLock;
+
   // What TellSetAside told this run, and how many records it named.
   std::set<std::string> asideTold;
   int asideRecords = 0;
@@ -68,6 +72,16 @@ bool OpenConversionReport(Job& job, std::string_view path, std::string_view titl
 void ReportPrintf(Job& job, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Closes the report; 1 when every byte reached the file (or there was none), else 0.
 int CloseReport(Job& job);
+
+// One run of a program at a time writes its report and its numbered outputs (map files) in a folder:
+// the lock file of `program`'s runs there.
+std::string RunLockPath(std::string_view program, std::string_view folder = "");
+// Takes that lock of the job's program in the current folder for the rest of the job. While another
+// run holds it the display's title says so and the job waits, up to os::kFolderLockWaitMs; then the
+// job is refused: "Aborted ... Another PROGRAM Run is Writing its Report in this Folder" in a box,
+// false. A folder where no lock file can be made has no other run to wait for: true (the job's own
+// writes then say what fails).
+bool LockRunOutputs(Job& job);
 
 // Yields to the user for the given time; Esc, Cancel or closing sets the abort flag.
 void ShowPause(Job& job, int milliseconds);

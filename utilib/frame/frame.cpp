@@ -59,6 +59,8 @@ class Frame final : public ui::WindowTalk {
   void Help();
   void Read();
   void Go();
+  // The job's lock on its report and numbered outputs in the folder; false when it was refused (told).
+  bool OutputsLocked(Job& run);
   int RunJob(std::string_view displayTemplate, const std::string& title, const std::function<int(Job&)>& body);
   void MakeBitmaps();
 };
@@ -94,6 +96,15 @@ void Frame::Read() {
   WriteSetup();
 }
 
+bool Frame::OutputsLocked(Job& run) {
+  if (program.reportFile.empty()) return true;  // nothing of its own written in the folder
+  const std::string shown = display.handle() ? ui::Title(display.handle()) : std::string();
+  const bool locked = LockRunOutputs(run);
+  // The waiting notice goes once the wait is over.
+  if (display.handle() && ui::Title(display.handle()) != shown) ui::SetTitle(display.handle(), shown);
+  return locked;
+}
+
 int Frame::RunJob(std::string_view displayTemplate, const std::string& title, const std::function<int(Job&)>& body) {
   ThrottledUi shown(*this, program.heldItems);
   if (program.holdInstantPauses) shown.HoldInstantPauses([](int milliseconds) { return ui::ScaledPause(milliseconds) == 0; });
@@ -110,7 +121,8 @@ int Frame::RunJob(std::string_view displayTemplate, const std::string& title, co
     };
   display.extra = program.displayMessages;
   display.Open(main, title, displayTemplate);
-  const int result = body ? body(run) : 0;
+  int result = 2;
+  if (OutputsLocked(run)) result = body ? body(run) : 0;
   CloseReport(run);
   job = nullptr;
   shown.Flush();
