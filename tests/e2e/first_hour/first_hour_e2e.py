@@ -9,6 +9,7 @@ usage: first_hour_e2e.py SUITE_FOLDER SOURCE_TREE DEMO_DRAWING WORK_FOLDER
 import os
 import shutil
 import stat
+import subprocess
 import sys
 
 from PIL import Image
@@ -78,8 +79,11 @@ os.makedirs(logs)
 os.chmod(logs, 0o777)
 prefix = ()
 if os.geteuid() == 0:
-    # Permissions do not bind root: the program runs as nobody.
+    # Permissions do not bind root: the program runs as nobody, when nobody can reach it and the folder.
     prefix = (shutil.which("setpriv"), "--reuid=65534", "--regid=65534", "--clear-groups")
+    if prefix[0] and subprocess.run(list(prefix) + ["test", "-x", os.path.join(SUITE, "wmeroll"), "-a", "-r",
+                                                    os.path.join(folder, "DEMO.DRC")]).returncode != 0:
+        prefix = (None,)
 if os.geteuid() != 0 or prefix[0]:
     for root, dirs, names in os.walk(folder):
         for n in names:
@@ -91,7 +95,7 @@ if os.geteuid() != 0 or prefix[0]:
     expect("layer logic in a read-only folder exits 1", status == 1, "exit %s\n%s" % (status, log))
     expect("layer logic names the file it cannot write and why", boxes(log)[:1] == [want], log)
 else:
-    print("read-only folder: skipped, no setpriv to run as another user")
+    print("read-only folder: skipped, no other user to run the program as")
 
 # 3. README's TLCin into an empty folder, then the editor on the new drawing at Fit.
 TLCIN = ('answer CELL press cancel\nanswer SYSTEM press 3000 press 1015\nanswer TLCIN set 1057 "../tlc" press ok\n'
