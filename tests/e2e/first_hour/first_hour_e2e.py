@@ -20,7 +20,8 @@ from scripted_program import Checks, crlf_lines, find_any_case, run_program  # n
 SUITE, SOURCE, DEMO, WORK = sys.argv[1], sys.argv[2], sys.argv[3], os.path.abspath(sys.argv[4])
 checks = Checks()
 expect = checks.expect
-ENV = {"MERO_NOW": "2024-03-07 13:05:59"}
+# Its own folder for the single-instance lock, so editors of other tests running meanwhile do not count.
+ENV = {"MERO_NOW": "2024-03-07 13:05:59", "XDG_RUNTIME_DIR": WORK}
 SECONDS = 120  # every run here ends in a few seconds; one that hangs fails
 
 
