@@ -575,11 +575,12 @@ RunOutcome Run::Go() {
   auto report = std::make_unique<os::TextWriter>();
   const bool erase = s_.eraseReport && !resuming;
   if (!report->Open(s_[kReportName], erase, !erase)) {
-    Box("Can't Open Report File");
+    Box("Can't Open Report File " + utilib::FailedWriteText(s_[kReportName]));
     return finish(0);
   }
   m_.job.report = std::move(report);
   if (!d_.index || db::FindCell(*d_.index, s_[kCell]) == 0) {
+    utilib::TellCellNotInDrawing(m_.job, s_.unknownCell.empty() ? s_[kCell] : s_.unknownCell);
     s_[kCell] = "???";
     return finish(0);
   }

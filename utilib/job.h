@@ -90,6 +90,16 @@ bool PollEscape(Job& job);
 // A condition the job cannot go on from: the text in the report, framed by blank lines, and in a
 // message box; the abort flag is set.
 void StopJob(Job& job, std::string_view text);
+// The cell a run was given is not in the drawing's cell index: "NAME is not in CELLS6.DBD" in the
+// report (when open) and a box. The caller ends the run.
+void TellCellNotInDrawing(Job& job, std::string_view name);
+// A write that failed, as the user is told of it: "PATH (REASON)", the full path and the system's
+// reason of the last failed write of this thread to a file of that name (os::TakeWriteFailures),
+// else `path` alone.
+std::string FailedWriteText(std::string_view path);
+// A file the run must write could not be made or written: "Unable to Write " and FailedWriteText in
+// the report (when open) and a box.
+void TellWriteFailure(Job& job, std::string_view path);
 // Records of a cell's files that the run cannot use: the loader set them aside (a layer outside
 // 1..64, a reference to no cell) and the run goes on without them. Told in the editor's words
 // ("LEAF: 1 Record Set Aside: ..."), each text once a run: the first in the report and a box, the

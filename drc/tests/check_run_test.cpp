@@ -224,6 +224,16 @@ TEST(CheckRun, FailuresAndOddCheckFiles) {
     b.s[kCell] = "GONE";
     EXPECT_EQ(b.Go().result, 0);
     EXPECT_EQ(b.s[kCell], "???");
+    EXPECT_EQ(b.ui.EventsOf("box"), (std::vector<std::string>{"box \"MERODRC\" \"GONE is not in CELLS6.DBD\""}));
+  }
+  {
+    // The name a normalisation turned into "???" is the one told.
+    RunBench b;
+    b.s[kCell] = "gone";
+    NormaliseSettings(b.s, b.units);
+    ASSERT_EQ(b.s[kCell], "???");
+    EXPECT_EQ(b.Go().result, 0);
+    EXPECT_EQ(b.ui.EventsOf("box"), (std::vector<std::string>{"box \"MERODRC\" \"GONE is not in CELLS6.DBD\""}));
   }
   {
     // A syntax error ends the list in every area that reaches it; the checks after it still run.
