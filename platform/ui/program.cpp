@@ -112,6 +112,26 @@ void EnsureApp() {
 
 using namespace detail;
 
+// A program of the suite started from a scripted run (the help viewer from Help, a utility from
+// System Mode) must neither replay this script nor write over this log: it runs MERO_CHILD_SCRIPT
+// with MERO_CHILD_LOG when the script's author gave them, else a script that only quits, unlogged,
+// so that a headless child never waits for a user who is not there.
+namespace {
+void HandChildrenTheirOwnScript() {
+  const char* childScript = std::getenv("MERO_CHILD_SCRIPT");
+  const char* childLog = std::getenv("MERO_CHILD_LOG");
+  const std::string script = childScript && *childScript ? Absolute(childScript) : std::string("/dev/null");
+  const std::string log = childLog && *childLog ? Absolute(childLog) : std::string();
+  setenv("MERO_SCRIPT", script.c_str(), 1);
+  if (log.empty())
+    unsetenv("MERO_LOG");
+  else
+    setenv("MERO_LOG", log.c_str(), 1);
+  unsetenv("MERO_CHILD_SCRIPT");
+  unsetenv("MERO_CHILD_LOG");
+}
+}  // namespace
+
 void InitProgram(int argc, char** argv, std::string_view name) {
   os::InitProcess(argc, argv);
   S().programName = std::string(name);
@@ -128,6 +148,8 @@ void InitProgram(int argc, char** argv, std::string_view name) {
     std::fprintf(stderr, "MERO_SCRIPT: cannot read %s\n", script);
     std::exit(2);
   }
+  // The end of a script is a quit, so an empty one quits at once rather than waiting for a user.
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) text = "quit\n";
   std::string error;
   if (!DriverStart(text, error)) {
     std::fprintf(stderr, "MERO_SCRIPT %s\n", error.c_str());
@@ -135,6 +157,7 @@ void InitProgram(int argc, char** argv, std::string_view name) {
   }
   pauseScale = 0;
   ReadPauseScale();
+  HandChildrenTheirOwnScript();
   // A failed script, or else a failed job, ends the run with its status whatever main returns.
   std::atexit([] {
     const int status = RunStatus();

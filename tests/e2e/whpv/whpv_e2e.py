@@ -6,8 +6,10 @@ usage: whpv_e2e.py SUITE_FOLDER WORK_FOLDER
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from scripted_program import Checks, quoted, run_program  # noqa: E402
@@ -147,5 +149,47 @@ for path, box in [(os.path.join(WORK, "NONE.HPV"), "No Help Text (.HPV) File was
 # A topic not in the file: told, and the viewer closes.
 status, log = run("notfound", "box ok\n", MERO60, "No Such Topic")
 expect("topic not found", status == 0 and 'box "HPV 6.0" "Topic \\"No Such Topic\\" not Found"' in log, log)
+
+# The viewer started by a scripted utility's Help neither replays the utility's script nor writes
+# over its log: it runs the script and log named for children, else quits unlogged by itself.
+def viewers_here():
+    """The viewers still running in WORK, as the utility started them."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if (os.readlink("/proc/%s/cwd" % pid) == WORK and
+                    b"CALCONV.HPV" in open("/proc/%s/cmdline" % pid, "rb").read()):
+                found.append(pid)
+        except OSError:
+            pass
+    return found
+
+
+child_log = os.path.join(WORK, "child.log")
+for name, env in [("helped", dict(MERO_CHILD_LOG=child_log)), ("helped-quiet", {})]:
+    if os.path.exists(child_log):
+        os.remove(child_log)
+    script = os.path.join(WORK, name + ".script")
+    log = os.path.join(WORK, name + ".log")
+    with open(script, "w") as f:
+        f.write("command 10\nwait\nquit\n")
+    status = subprocess.run([os.path.join(SUITE, "wcalimp")], cwd=WORK, timeout=400,
+                            env=dict(os.environ, MERO_SCRIPT=script, MERO_LOG=log, QT_QPA_PLATFORM="offscreen",
+                                     **env)).returncode
+    for _ in range(600):  # the viewer, started without waiting, ends by itself
+        if not viewers_here():
+            break
+        time.sleep(0.1)
+    left = viewers_here()
+    for pid in left:
+        os.kill(int(pid), signal.SIGKILL)
+    parent = open(log).read()
+    child = open(child_log).read() if os.path.exists(child_log) else ""
+    expect("%s: the utility's log is its own, the viewer ended" % name,
+           status == 0 and parent.splitlines() == ["dialog TOOLBAR"] and not left, parent)
+    if env:
+        expect("%s: the viewer logged to the child log" % name, 'title "HPV 6.0  ( CALCONV )"' in child, child)
+    else:
+        expect("%s: no child log" % name, child == "", child)
 
 checks.finish("all whpv runs passed")
