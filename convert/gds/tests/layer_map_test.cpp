@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -316,6 +317,39 @@ TEST(LayerMapSetup, TheFieldIsWrittenOnlyWhenSet) {
   ASSERT_EQ(oldRead.Read(), 1);
   gds::NormaliseImportAll(old);
   EXPECT_EQ(old.layerMapFile, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The maps shipped beside the programs read whole, sky130's with the pairs its cells are drawn on.
+TEST(ShippedLayerMaps, EveryMapReadsAndSky130HoldsItsCorePairs) {
+  for (const char* name : {"SKY130.MAP", "GF180MCU.MAP", "SG13G2.MAP"}) {
+    gds::LayerMap map;
+    EXPECT_EQ(map.Load(std::string(MERO_MAPS_DIR) + "/" + name), "") << name;
+    EXPECT_FALSE(map.LayerNameLines().empty()) << name;
+  }
+  gds::LayerMap sky;
+  ASSERT_EQ(sky.Load(std::string(MERO_MAPS_DIR) + "/SKY130.MAP"), "");
+  const int core[][2] = {{64, 20}, {65, 20}, {65, 44}, {66, 20}, {66, 44}, {67, 20}, {67, 44}, {68, 20},
+                         {68, 44}, {69, 20}, {69, 44}, {70, 20}, {70, 44}, {71, 20}, {71, 44}, {72, 20}};
+  std::vector<int> layers;
+  for (const auto& p : core) {
+    const int tlc = sky.TlcLayerOf(p[0], p[1]);
+    EXPECT_NE(tlc, 0) << p[0] << "/" << p[1];
+    // Each its own layer, so that cuts and metals stay apart, and back out as the same pair.
+    EXPECT_EQ(std::count(layers.begin(), layers.end(), tlc), 0);
+    layers.push_back(tlc);
+    ASSERT_NE(sky.PairOf(tlc), nullptr);
+    EXPECT_EQ(sky.PairOf(tlc)->gdsLayer, p[0]);
+    EXPECT_EQ(sky.PairOf(tlc)->gdsDataType, p[1]);
+  }
+  EXPECT_EQ(sky.TlcLayerOf(68, 20), 8);
+  for (int metal = 67; metal <= 72; ++metal) {
+    EXPECT_NE(sky.TlcLayerOf(metal, 16), 0);  // pins
+    EXPECT_NE(sky.TlcLayerOf(metal, 5), 0);   // labels
+  }
 }
 
 }  // namespace
