@@ -266,3 +266,28 @@ TEST(CheckRun, ReportIsErasedOrAppendedTo) {
 
 }  // namespace
 }  // namespace drc
+
+namespace drc {
+namespace {
+
+// Beside the report, every flag of the run as a box where it lies on the layout, one category per
+// check: the wire too narrow, the gap too small, the cut too near its metal's edge.
+TEST(CheckRun, FlagsGoToAMarkerFileBesideTheReport) {
+  RunBench b;
+  ASSERT_EQ(b.Go().result, 1);
+  const std::string x = b.drawing.scratch.Read("MERODRC.lyrdb");
+  EXPECT_NE(x.find("<top-cell>TOP</top-cell>"), std::string::npos) << x;
+  EXPECT_NE(x.find("<description>Check 1: Metal width</description>"), std::string::npos);
+  EXPECT_NE(x.find("<description>Check 3: Cut enclosure</description>"), std::string::npos);
+  std::vector<std::string> values;
+  for (std::size_t at = x.find("<value>"); at != std::string::npos; at = x.find("<value>", at + 1))
+    values.push_back(x.substr(at + 7, x.find("</value>", at) - at - 7));
+  // In micrometres: what is left of the 2 um wire (0..30 by 0..2) when the rule's width is taken
+  // off, the middle of the 2 um gap (16..18) between two wires, and the cut at 120..122 by 14..16
+  // that touches its metal's top edge at 16.
+  EXPECT_EQ(values, (std::vector<std::string>{"box: (0,0.8;30,1)", "box: (199.9,16.8;230,17)",
+                                              "box: (119.4,15.4;122.5,16.5)"}));
+}
+
+}  // namespace
+}  // namespace drc
