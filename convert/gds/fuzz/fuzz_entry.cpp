@@ -45,6 +45,24 @@ void ReadRecords(const std::uint8_t* data, std::size_t size) {
   sink = sink + static_cast<double>(reader.HeaderLine().size());
 }
 
+// An import of `bytes` into `folder`, with the layer map `map` when one is named.
+void ImportInto(const std::string& folder, std::string bytes, const std::string& map = "") {
+  ImportSettings settings;
+  SetImportDefaults(settings);
+  settings.main[0] = folder + "FUZZ.GDS";
+  settings.main[1] = folder;
+  settings.main[3] = "1000";
+  settings.main[15] = folder + "STRMIMP.RPT";
+  settings.mapGroup[0] = map;
+  NormaliseImportAll(settings);
+  utilib::QuietUi ui;
+  utilib::Job job(kImportProgram, ui);
+  int named = 0;
+  const utilib::NewNameAsker ask = [&named](std::string_view) { return fuzzsupport::NextNewName(named); };
+  ImportGdsBytes(job, settings, ask, std::move(bytes));
+  utilib::CloseReport(job);
+}
+
 }  // namespace
 
 void FuzzOneGdsInput(const std::uint8_t* data, std::size_t size) {
@@ -52,19 +70,7 @@ void FuzzOneGdsInput(const std::uint8_t* data, std::size_t size) {
 
   // A folder of this process for the TLC files an import writes.
   static const std::string folder = fuzzsupport::MakeScratchFolder("gdsfuzz");
-  ImportSettings settings;
-  SetImportDefaults(settings);
-  settings.main[0] = folder + "FUZZ.GDS";
-  settings.main[1] = folder;
-  settings.main[3] = "1000";
-  settings.main[15] = folder + "STRMIMP.RPT";
-  NormaliseImportAll(settings);
-  utilib::QuietUi ui;
-  utilib::Job job(kImportProgram, ui);
-  int named = 0;
-  const utilib::NewNameAsker ask = [&named](std::string_view) { return fuzzsupport::NextNewName(named); };
-  ImportGdsBytes(job, settings, ask, std::string(reinterpret_cast<const char*>(data), size));
-  utilib::CloseReport(job);
+  ImportInto(folder, std::string(reinterpret_cast<const char*>(data), size));
   fuzzsupport::EmptyFolder(folder);
 }
 
@@ -127,23 +133,9 @@ void FuzzOneLayerMapInput(const std::uint8_t* data, std::size_t size) {
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
   }
-  utilib::QuietUi ui;
+  ImportInto(folder, MapTestLibrary(), folder + "FUZZ.MAP");
   {
-    ImportSettings settings;
-    SetImportDefaults(settings);
-    settings.main[0] = folder + "FUZZ.GDS";
-    settings.main[1] = folder;
-    settings.main[3] = "1000";
-    settings.main[15] = folder + "STRMIMP.RPT";
-    settings.mapGroup[0] = folder + "FUZZ.MAP";
-    NormaliseImportAll(settings);
-    utilib::Job job(kImportProgram, ui);
-    int named = 0;
-    const utilib::NewNameAsker ask = [&named](std::string_view) { return fuzzsupport::NextNewName(named); };
-    ImportGdsBytes(job, settings, ask, MapTestLibrary());
-    utilib::CloseReport(job);
-  }
-  {
+    utilib::QuietUi ui;
     ExportSettings settings;
     SetExportDefaults(settings);
     settings.main[0] = folder + "TOP.TLC";
