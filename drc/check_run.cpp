@@ -586,6 +586,8 @@ RunOutcome Run::Go() {
   }
   m_.job.report = std::move(report);
   reported = true;
+  // A run carried on keeps the flags its first part found.
+  if (resuming) markers_.Read(MarkerFileName(s_[kReportName]), u_, d_.unit);
   if (!d_.index || db::FindCell(*d_.index, s_[kCell]) == 0) {
     s_[kCell] = "???";
     return finish(0);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "platform/os/textfile.h"
 
@@ -107,6 +110,84 @@ std::string MarkerDatabase::Text(std::string_view cell, double scale, std::strin
     }
   x += " </items>\n</report-database>\n";
   return x;
+}
+
+namespace {
+
+// The text between <tag> and </tag> from `at` on; npos when there is none.
+std::string_view Element(std::string_view x, std::string_view tag, std::size_t& at) {
+  const std::string open = "<" + std::string(tag) + ">", close = "</" + std::string(tag) + ">";
+  const std::size_t a = x.find(open, at);
+  if (a == std::string_view::npos) {
+    at = std::string_view::npos;
+    return {};
+  }
+  const std::size_t b = x.find(close, a);
+  if (b == std::string_view::npos) {
+    at = std::string_view::npos;
+    return {};
+  }
+  at = b + close.size();
+  return x.substr(a + open.size(), b - a - open.size());
+}
+
+std::string Unescaped(std::string_view text) {
+  static const std::pair<const char*, char> kEntities[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    bool done = false;
+    for (const auto& [entity, c] : kEntities)
+      if (text.substr(i, std::strlen(entity)) == entity) {
+        out += c;
+        i += std::strlen(entity) - 1;
+        done = true;
+        break;
+      }
+    if (!done) out += text[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+bool MarkerDatabase::Read(std::string_view path, double scale, std::string_view unit) {
+  os::TextReader in;
+  if (!in.Open(path)) return false;
+  std::string x, line;
+  while (in.ReadLine(line)) x += line + "\n";
+  const double units = (scale > 0 ? scale : 1.0) / (unit == "mil" || unit == "MIL" ? 25.4 : 1.0);
+  // The categories (each holding an empty list of its own) come before the items.
+  const std::size_t at = x.find("<items>");
+  if (at == std::string::npos) return false;
+  const std::string_view categories = std::string_view(x).substr(0, at);
+  for (std::size_t c = 0; c != std::string_view::npos;) {
+    std::string_view category = Element(categories, "category", c);
+    if (c == std::string_view::npos) break;
+    std::size_t k = 0;
+    const std::string_view name = Element(category, "name", k);
+    const std::string description = Unescaped(Element(category, "description", k));
+    if (name.rfind("CHECK", 0) != 0) continue;
+    const int number = std::atoi(std::string(name.substr(5)).c_str());
+    const std::size_t colon = description.find(": ");
+    Add(number, colon == std::string::npos ? description : description.substr(colon + 2), {});
+  }
+  for (std::size_t i = at; i != std::string_view::npos;) {
+    std::string_view item = Element(x, "item", i);
+    if (i == std::string_view::npos) break;
+    std::size_t k = 0;
+    const std::string_view category = Element(item, "category", k);
+    const std::string_view value = Element(item, "value", k);
+    FlagBox b;
+    if (category.rfind("CHECK", 0) != 0 ||
+        std::sscanf(std::string(value).c_str(), "box: (%lf,%lf;%lf,%lf)", &b.left, &b.bottom, &b.right, &b.top) != 4)
+      continue;
+    b.left *= units, b.bottom *= units, b.right *= units, b.top *= units;
+    const int number = std::atoi(std::string(category.substr(5)).c_str());
+    auto it = std::find_if(checks_.begin(), checks_.end(), [&](const CheckMarkers& m) { return m.number == number; });
+    if (it != checks_.end()) it->boxes.push_back(b);
+  }
+  return true;
 }
 
 bool MarkerDatabase::Write(std::string_view path, std::string_view cell, double scale, std::string_view unit) const {

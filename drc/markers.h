@@ -34,6 +34,9 @@ class MarkerDatabase {
   const std::vector<CheckMarkers>& Checks() const { return checks_; }
   // The XML text: boxes in micrometres (`scale` database units per `unit`, "um" or "mil").
   std::string Text(std::string_view cell, double scale, std::string_view unit) const;
+  // Takes the items of a marker file this class wrote (a stopped run's, to be carried on); false
+  // when there is none.
+  bool Read(std::string_view path, double scale, std::string_view unit);
   // Writes it (through a temporary file); false when it cannot be written.
   bool Write(std::string_view path, std::string_view cell, double scale, std::string_view unit) const;
 

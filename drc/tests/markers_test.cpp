@@ -63,6 +63,22 @@ TEST(MarkerDatabase, OneCategoryPerCheckAndOneItemPerBoxInMicrometres) {
   EXPECT_NE(db.Text("C", 10, "mil").find("<value>box: (25.4,50.8;76.2,101.6)</value>"), std::string::npos);
 }
 
+// What a stopped run wrote comes back as it was, so the run carried on keeps it.
+TEST(MarkerDatabase, ReadsBackWhatItWrote) {
+  drctest::Drawing drawing({}, 20);
+  MarkerDatabase db;
+  db.Add(3, "Gap < 2 & \"more\"", {{10, 20, 30, 40}, {-100, -5, 0, 0}});
+  db.Add(1, "Width", {{1, 2, 3, 4}});
+  ASSERT_TRUE(db.Write("FLAGS.lyrdb", "TOP", 20, "mil"));
+  MarkerDatabase back;
+  ASSERT_TRUE(back.Read("FLAGS.lyrdb", 20, "mil"));
+  ASSERT_EQ(back.Checks().size(), 2u);
+  EXPECT_EQ(back.Text("TOP", 20, "mil"), db.Text("TOP", 20, "mil"));
+  EXPECT_EQ(back.Checks()[0].title, "Gap < 2 & \"more\"");
+  EXPECT_NEAR(back.Checks()[0].boxes[1].left, -100, 1e-9);
+  EXPECT_FALSE(back.Read("NONE.lyrdb", 20, "um"));
+}
+
 TEST(MarkerDatabase, ItsFileSitsBesideTheReport) {
   EXPECT_EQ(MarkerFileName("MERODRC.RPT"), "MERODRC.lyrdb");
   EXPECT_EQ(MarkerFileName("OUT\\FLAGS"), "OUT\\FLAGS.lyrdb");

@@ -100,7 +100,7 @@ class Converter:
             self.batch("import", gds, folder, slots)
 
     def batch(self, mode, source, target, slots):
-        extra = [("%s=%s" if isinstance(k, str) else "%d=%s") % (k if k != "map" else "map", v)
+        extra = [("%s=%s" if isinstance(k, str) else "%d=%s") % (k, v)
                  for k, v in sorted(slots.items(), key=str) if isinstance(k, str) or k > 1]
         if run([self.args.batch, mode, source, target] + extra, cwd=self.work).returncode != 0:
             sys.exit("gds_batch %s did not complete" % mode)
