@@ -18,13 +18,46 @@ std::int32_t RoundTextSize15(double size) {
   return static_cast<std::int32_t>(r);
 }
 
-std::string ImportEndText(int tlcFiles, int leftOut, std::string_view leftOutWords, int approximated) {
-  if (leftOut <= 0 && approximated <= 0) return Format("Completed ... %d TLC Files Made", tlcFiles);
+std::string ImportEndText(int tlcFiles, int leftOut, std::string_view leftOutWords, int approximated,
+                          int changed, std::string_view changedWords) {
+  if (leftOut <= 0 && approximated <= 0 && changed <= 0) return Format("Completed ... %d TLC Files Made", tlcFiles);
   std::string text = "Some Error Occurred";
   if (leftOut > 0)
     text += Format(" ... %d %.*s", leftOut, static_cast<int>(leftOutWords.size()), leftOutWords.data());
+  if (changed > 0)
+    text += Format(" ... %d %.*s", changed, static_cast<int>(changedWords.size()), changedWords.data());
   if (approximated > 0) text += Format(" ... %d Instances Approximated", approximated);
   return text + " ... Conversion may be Incorrect";
+}
+
+bool CheckDestination(Job& job, std::string_view folder) {
+  std::string reason;
+  if (os::CanWriteFolder(folder, &reason)) return true;
+  std::string shown = folder.empty() ? os::CurrentFolder() : os::NativePath(folder);
+  if (shown.empty()) shown = std::string(folder);
+  StopJob(job, Format("Unable to Write TLC Files in %s ... %s ... Can't Continue", shown.c_str(), reason.c_str()));
+  return false;
+}
+
+const char* CompressionOf(std::string_view head) {
+  auto starts = [&](std::string_view magic) { return head.substr(0, magic.size()) == magic; };
+  if (starts("\x1f\x8b")) return "gzip";
+  if (starts("PK\x03\x04")) return "zip";
+  if (starts("BZh")) return "bzip2";
+  if (starts(std::string_view("\xfd" "7zXZ\0", 6))) return "xz";
+  return nullptr;
+}
+
+std::string FittingScaleHint(double scale, double largest, std::string_view unit) {
+  // A value beyond any double's range fits no scale.
+  if (!std::isfinite(largest) || !(largest > 0)) return "";
+  const double fit = scale * 8388607.0 / largest;
+  if (!(fit > 0) || !std::isfinite(fit)) return "";
+  double step = std::pow(10.0, std::floor(std::log10(fit)));
+  double nice = step;
+  for (double m : {2.0, 5.0, 10.0})
+    if (m * step <= fit) nice = m * step;
+  return Format(" ... %g MERO Units per %.*s would Fit", nice, static_cast<int>(unit.size()), unit.data());
 }
 
 ImporterTlc::ImporterTlc(Job& job, ImporterKind kind, std::string_view destination)

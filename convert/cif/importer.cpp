@@ -725,6 +725,7 @@ int Importer::Run(ImportResult* result, std::string* text) {
     Stop("Unable to Open Report File .., Can't Continue");
     return 0;
   }
+  if (!utilib::CheckDestination(job_, s_.tlcFolder)) return 0;
   utilib::ReportPrintf(job_, "CIF File Name: %s\n", s_.cifFile.c_str());
   utilib::ReportPrintf(job_, "Cell File Name: %s\n", s_.cellFile.c_str());
   utilib::ReportPrintf(job_, "Layer File Name: %s\n", s_.layerFile.c_str());

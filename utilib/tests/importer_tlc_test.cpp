@@ -146,5 +146,50 @@ TEST(ImporterTlc, ConstructionWithAndWithoutCellsRef) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path("none/CELLS.REF")));
 }
 
+// The endings, the scale that would hold what was held at the limit, and what compressed files
+// begin with.
+TEST(ImporterTlc, EndingsHintsAndCompressedFiles) {
+  EXPECT_EQ(ImportEndText(3, 0, "Entities not Converted", 0, 0, "Entities Changed"), "Completed ... 3 TLC Files Made");
+  EXPECT_EQ(ImportEndText(3, 0, "Entities not Converted", 0, 2, "Entities Changed"),
+            "Some Error Occurred ... 2 Entities Changed ... Conversion may be Incorrect");
+  EXPECT_EQ(ImportEndText(3, 1, "Entities not Converted", 4, 2, "Entities Changed"),
+            "Some Error Occurred ... 1 Entities not Converted ... 2 Entities Changed ... 4 Instances Approximated"
+            " ... Conversion may be Incorrect");
+  const struct {
+    double scale, largest;
+    const char* hint;
+  } hints[] = {
+      {1000, 52209510, " ... 100 MERO Units per um would Fit"},  // 160.7 fits
+      {1000, 1e8, " ... 50 MERO Units per um would Fit"},        // 83.9
+      {1000, 2e7, " ... 200 MERO Units per um would Fit"},       // 419
+      {20, 8388608, " ... 10 MERO Units per um would Fit"},      // just short of 20
+      {1000, 8388607e3, " ... 1 MERO Units per um would Fit"},   // exactly 1
+      {1000, 1e300 * 1e300, ""},                                  // nothing fits infinity
+  };
+  for (const auto& h : hints) EXPECT_EQ(FittingScaleHint(h.scale, h.largest, "um"), h.hint) << h.largest;
+  EXPECT_STREQ(CompressionOf(std::string_view("\x1f\x8b\x08", 3)), "gzip");
+  EXPECT_STREQ(CompressionOf("PK\x03\x04rest"), "zip");
+  EXPECT_STREQ(CompressionOf("BZh91AY"), "bzip2");
+  EXPECT_STREQ(CompressionOf(std::string_view("\xfd" "7zXZ\0\0", 7)), "xz");
+  EXPECT_EQ(CompressionOf("  0\nSECTION\n"), nullptr);
+  EXPECT_EQ(CompressionOf(std::string_view("\x1f", 1)), nullptr);
+  EXPECT_EQ(CompressionOf(""), nullptr);
+}
+
+// A destination is checked by making a file in it: missing, a file, or one that cannot be written
+// names the folder and the system's reason.
+TEST(ImporterTlc, DestinationsThatCannotTakeTheFiles) {
+  ostest::Scratch dir;
+  tell::Recorder ui;
+  Job job("STRMIMP", ui);
+  EXPECT_TRUE(CheckDestination(job, dir.Path("")));
+  EXPECT_FALSE(job.abort);
+  EXPECT_FALSE(CheckDestination(job, dir.Path("missing") + "\\"));
+  EXPECT_TRUE(job.abort);
+  EXPECT_EQ(ui.EventsOf("box"), std::vector<std::string>{"box \"STRMIMP\" \"Unable to Write TLC Files in " +
+                                                         dir.Path("missing") +
+                                                         " ... No such file or directory ... Can't Continue\""});
+}
+
 }  // namespace
 }  // namespace utilib

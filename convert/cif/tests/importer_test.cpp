@@ -297,8 +297,9 @@ TEST_F(ImporterTest, RanksAndEnds) {
     Normalise();
     ui = {};
     EXPECT_EQ(Run("(LAYER 1 CIF=A);DS 1;9 A;DF;E"), 0);
-    EXPECT_EQ(LastBox(), std::string(*makeRef == 'Y' ? "box \"CALIMP\" \"Unable to Open REF File ... Can't Continue\""
-                                                     : "box \"CALIMP\" \"Unable to Open A.TLC File ... Can't Continue\""));
+    // The folder and the system's reason, whether a CELLS.REF is made or not.
+    EXPECT_EQ(LastBox(), "box \"CALIMP\" \"Unable to Write TLC Files in " + (folder / "NO/SUCH/FOLDER") +
+                             " ... No such file or directory ... Can't Continue\"");
   }
   settings.slots[cif::kImpTlcFolder] = folder / "tlc";
   Normalise();
