@@ -123,7 +123,11 @@ std::string LayerMap::Load(std::string_view path) {
   while (in.ReadLine(line)) {
     text += line;
     text += '\n';
-    if (text.size() > (1u << 24)) break;  // no map is this long: the rest is not read
+    // No map is this long: rather than read part of it, refuse it.
+    if (text.size() > (1u << 24)) {
+      *this = LayerMap{};
+      return "Layer Map " + std::string(path) + " is Too Long ... Can't Continue";
+    }
   }
   return Parse(text, path);
 }

@@ -101,6 +101,12 @@ TEST(LayerMap, BothDirectionsAndTheLineThatStopsIt) {
     EXPECT_TRUE(map.Empty());
   }
   EXPECT_EQ(map.Load("NO-SUCH.MAP"), "Layer Map NO-SUCH.MAP is Missing ... Can't Continue");
+  {
+    convtest::ScratchFolder folder;
+    WriteFile(folder / "BIG.MAP", "68/20 8 MET1\n" + std::string(17 << 20, '#'));
+    EXPECT_EQ(map.Load(folder / "BIG.MAP"), "Layer Map " + folder / "BIG.MAP" + " is Too Long ... Can't Continue");
+    EXPECT_TRUE(map.Empty());
+  }
 }
 
 // A library on sky130's pairs: met1 and its pin and label, mcon cuts on the same layer number as li1,
