@@ -39,15 +39,6 @@ bool CheckDestination(Job& job, std::string_view folder) {
   return false;
 }
 
-const char* CompressionOf(std::string_view head) {
-  auto starts = [&](std::string_view magic) { return head.substr(0, magic.size()) == magic; };
-  if (starts("\x1f\x8b")) return "gzip";
-  if (starts("PK\x03\x04")) return "zip";
-  if (starts("BZh")) return "bzip2";
-  if (starts(std::string_view("\xfd" "7zXZ\0", 6))) return "xz";
-  return nullptr;
-}
-
 std::string FittingScaleHint(double scale, double largest, std::string_view unit) {
   // A value beyond any double's range fits no scale.
   if (!std::isfinite(largest) || !(largest > 0)) return "";
@@ -167,6 +158,7 @@ int ImporterTlc::CreateCellTlc(std::string_view name) {
     options.onRecord = [this](const tlc::TlcRecordCounts& counts) { UpdateDisplayCounters(counts); };
   sink_ = std::move(sink);
   writer_ = std::make_unique<tlc::TlcWriter>(*sink_, std::move(options));
+  entriesBefore_ = cellsRef_ ? cellsRef_->Entries() : 0;
   SetItemText(job_, path, kItemCellPath);
   return 1;
 }
@@ -177,6 +169,8 @@ int ImporterTlc::CloseCellTlc() {
   writer_.reset();
   int committed = sink_->Commit();
   sink_.reset();
+  // CELLS.REF lists only cells whose files were written.
+  if (!(ok && committed) && cellsRef_) cellsRef_->KeepEntries(entriesBefore_);
   return ok && committed ? 1 : 0;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "editor/tlc/writer.h"
+#include "utilib/file_kind.h"
 #include "utilib/job.h"
 
 namespace utilib {
@@ -41,9 +42,6 @@ std::string ImportEndText(int tlcFiles, int leftOut, std::string_view leftOutWor
 // Whether the destination folder can take the import's files: false, with the folder and the
 // system's reason told and the job stopped, when it is missing or cannot be written.
 bool CheckDestination(Job& job, std::string_view folder);
-
-// The kind of compression a file's first bytes show ("gzip", "zip", "bzip2", "xz"), or null.
-const char* CompressionOf(std::string_view head);
 
 // Coordinates up to `largest` TLC units were held at the limit at `scale` TLC units per unit: the
 // report's hint " ... N MERO Units per <unit> would Fit", N the largest of 1, 2 or 5 times a power
@@ -101,6 +99,7 @@ class ImporterTlc {
   std::unique_ptr<tlc::CellsRefWriter> cellsRef_;
   std::unique_ptr<tlc::FileSink> sink_;
   std::unique_ptr<tlc::TlcWriter> writer_;
+  int entriesBefore_ = 0;  // CELLS.REF's entries before the current cell's
   tlc::TlcRecordCounts maxima_;
   // What the counter items show: the current cell's five counts, then the five maxima.
   long long shown_[10] = {};

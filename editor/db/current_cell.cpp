@@ -88,6 +88,14 @@ int OpenCellCollection(Database& d) {
   return 1;
 }
 
+void ReadDrawingScaleAndLayers(Database& d) {
+  DatabaseScale scale;
+  if (ReadDatabaseScale(scale, d.folder + std::string(kSettingsFile)) && !scale.damaged)
+    TakeDrawingScale(d.settings, scale.scale, scale.unit);
+  FormFile form;
+  if (ReadFormFile(form, kReadLayers, d.suiteDrive, d.folder + "FORM.DBD")) d.form.layers = form.layers;
+}
+
 int NewCellDialog(Database& d, std::string_view name) {
   int rank = d.hooks->NewCellRank(name);
   if (rank == 0) return 0;

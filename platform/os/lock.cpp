@@ -53,7 +53,7 @@ bool FileLock::Acquire(std::string_view lockPath, LockMode mode, int waitMs, std
     waited += step;
   }
   close(fd);
-  if (reason) *reason = "held by another program of the suite";
+  if (reason) *reason = kLockHeldReason;
   return false;
 }
 

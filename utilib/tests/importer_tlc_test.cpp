@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/os/tests/scratch.h"
 #include "platform/tell/recorder.h"
 
@@ -189,6 +191,39 @@ TEST(ImporterTlc, DestinationsThatCannotTakeTheFiles) {
   EXPECT_EQ(ui.EventsOf("box"), std::vector<std::string>{"box \"STRMIMP\" \"Unable to Write TLC Files in " +
                                                          dir.Path("missing") +
                                                          " ... No such file or directory ... Can't Continue\""});
+}
+
+// The disk full while a cell's file is written (a file-size limit on this process makes it so): the
+// cell is left out of CELLS.REF, which lists only the files written, whichever kind of importer.
+TEST(ImporterTlc, ACellNotWrittenIsNotListed) {
+  for (ImporterKind kind : {ImporterKind::Gds, ImporterKind::Cif}) {
+    ostest::Scratch dir;
+    tell::Recorder ui;
+    Job job("STRMIMP", ui);
+    std::filesystem::create_directories(dir.Path("out"));
+    ImporterTlc out(job, kind, dir.Path("out"));
+    ASSERT_EQ(out.CreateCellsRef(3), 1);
+    auto full = std::make_unique<ostest::DiskFullPast>(40000);
+    int closed[3] = {};
+    int i = 0;
+    // The big cell fits the writer's buffer, so its first write to the disk is its last.
+    for (const auto& [name, boxes] : {std::pair{"A", 10}, std::pair{"BIG", 3000}, std::pair{"C", 10}}) {
+      ASSERT_EQ(out.CreateCellTlc(name), 1);
+      for (int b = 0; b < boxes; ++b) out.Writer().PutBox({1, b, 0, b + 10, 10});
+      tlc::TlcHeader h = Header(name, 1);
+      h.boxes = boxes;
+      out.Writer().PutHeader(h);
+      closed[i++] = out.CloseCellTlc();
+    }
+    const int saved_ref = out.SaveCellsRef(true);
+    full.reset();
+    EXPECT_EQ(closed[0], 1);
+    EXPECT_EQ(closed[1], 0);
+    EXPECT_EQ(closed[2], 1);
+    ASSERT_EQ(saved_ref, 1);
+    EXPECT_EQ(dir.Read("out/CELLS.REF"), "2\r\nA\r\n1 0 0 1000 0 10 0 0 0\r\nC\r\n1 0 0 1000 0 10 0 0 0\r\n");
+    EXPECT_FALSE(dir.Has("out/BIG.TLC"));
+  }
 }
 
 }  // namespace

@@ -223,10 +223,18 @@ def check_told(conv, work, name, gds, expect, reference=None):
     top = expect.get("top", "TOP")
     conv.export(find(tlc, top + ".TLC"), os.path.join(folder, "back.gds"),
                 {5: scale, 16: os.path.join(folder, "export.rpt")})
+    return judge(name, reference or gds, find(folder, "back.gds"), top, report, expect,
+                 ["-rd", "layers=" + expect.get("compare", "1-63")])
+
+
+def judge(name, a, b, top, report, expect, options=()):
+    """klayout compares the flattened top cells of the GDSII files A and B: they are equal, or every
+    layer that differs is one of expect["layers"]; the report holds each of expect["told"] and ends
+    "Some Error Occurred" when expect["changed"], else "Completed". The problems found."""
     compared = run([
-        "klayout", "-b", "-r", os.path.join(HERE, "compare.py"), "-rd", "a=" + (reference or gds),
-        "-rd", "b=" + find(folder, "back.gds"), "-rd", "top=" + top, "-rd", "hierarchy=0",
-        "-rd", "layers=" + expect.get("compare", "1-63")], stdout=subprocess.PIPE, text=True)
+        "klayout", "-b", "-r", os.path.join(HERE, "compare.py"), "-rd", "a=" + a,
+        "-rd", "b=" + b, "-rd", "top=" + top, "-rd", "hierarchy=0"] + list(options),
+        stdout=subprocess.PIPE, text=True)
     print(compared.stdout)
     differ = {int(m) for m in re.findall(r"^(?:texts on )?layer (\d+)", compared.stdout, re.M)}
     problems = []
