@@ -144,10 +144,6 @@ def sky130_cell():
 def sky130_drawing(step=None):
     def prepare():
         folder = os.path.join(SKY130, "cell")
-        if step == "scale":
-            body = next(b for h, info, b, _ in fenced_blocks(os.path.join(SOURCE, "docs", "jobs.md"))
-                        if h == SKY130_HEADING and info == "sh")
-            expect("the worked job's scale line runs", subprocess.run(["bash", "-c", body], cwd=folder).returncode == 0)
         if step == "check":
             shutil.copy(os.path.join(SOURCE, "drc", "examples", "SKY130.DRC"), folder)
         return folder
@@ -197,7 +193,7 @@ RUNS = {
         ("wmero", ["TOP"], {"MERO_PRINTER": "file:view.pdf"}, in_drawing()),
     ("docs/jobs.md", SKY130_HEADING, 0): ("wstrmimp", [], {}, sky130_cell),
     ("docs/jobs.md", SKY130_HEADING, 1): ("wmero", [], {}, sky130_drawing()),
-    ("docs/jobs.md", SKY130_HEADING, 2): ("wmero", [], {}, sky130_drawing("scale")),
+    ("docs/jobs.md", SKY130_HEADING, 2): ("wmero", [], {}, sky130_drawing()),
     ("docs/jobs.md", SKY130_HEADING, 3): ("wmero", [SKY130_CELL.upper()], {}, sky130_drawing()),
     ("docs/jobs.md", SKY130_HEADING, 4): ("wmerodrc", [], {}, sky130_drawing("check")),
     ("docs/jobs.md", SKY130_HEADING, 5): ("wmero", [], {}, sky130_drawing()),

@@ -38,15 +38,8 @@ expect = checks.expect
 
 
 def page_steps():
-    scripts, shell = [], []
-    for heading, info, body, after in fenced_blocks(os.path.join(SOURCE, "docs", "jobs.md")):
-        if heading != HEADING:
-            continue
-        if info == "":
-            scripts.append((body, after))
-        elif info == "sh":
-            shell.append(body)
-    return scripts, shell
+    return [(body, after) for heading, info, body, after in fenced_blocks(os.path.join(SOURCE, "docs", "jobs.md"))
+            if heading == HEADING and info == ""]
 
 
 def klayout(script, **defs):
@@ -79,19 +72,14 @@ def run_job(name, gds, cell):
     os.makedirs(os.path.join(top, "GDS"))
     os.makedirs(os.path.join(top, "cell"))
     shutil.copy(gds, os.path.join(top, cell + ".gds"))
-    scripts, shell = page_steps()
-    expect("the page holds the job's %d scripts and its scale line" % len(STEPS),
-           len(scripts) == len(STEPS) and len(shell) == 1, "%d scripts" % len(scripts))
-    if len(scripts) != len(STEPS) or len(shell) != 1:
+    scripts = page_steps()
+    expect("the page holds the job's %d scripts" % len(STEPS), len(scripts) == len(STEPS), "%d scripts" % len(scripts))
+    if len(scripts) != len(STEPS):
         return None
     for n, ((program, where), (body, end_line)) in enumerate(zip(STEPS, scripts)):
         body = body.replace(PAGE_CELL.upper(), cell.upper()).replace(PAGE_CELL, cell)
         folder = os.path.join(top, where)
         what = "%s: script %d (%s)" % (name, n + 1, program)
-        if n == 2:
-            # The scale, as the page sets it.
-            done = subprocess.run(["bash", "-c", shell[0]], cwd=folder)
-            expect("%s: the scale line runs" % name, done.returncode == 0)
         if n == 4:
             shutil.copy(os.path.join(SOURCE, "drc", "examples", "SKY130.DRC"), folder)
         args = [cell.upper()] if n == 3 else []
@@ -102,6 +90,11 @@ def run_job(name, gds, cell):
         written = ends_as_page_says(what, log, end_line)
         if written:
             expect("%s: writes %s" % (what, written), os.path.isfile(os.path.join(folder, written)))
+    # TLCin gave the new drawing the cells' scale and the map's layer names.
+    consts = open(find_any_case(os.path.join(top, "cell"), "Consts6.dbd"), newline="").read().split("\r\n")
+    expect("%s: the new drawing takes the cell's scale" % name, len(consts) > 1 and consts[1] == "1000", consts[:3])
+    form = open(find_any_case(os.path.join(top, "cell"), "Form.dbd"), newline="").read()
+    expect("%s: the new drawing takes the map's layer names" % name, "LAYER=MET1 8" in form.upper(), form[:300])
     return os.path.join(top, "cell")
 
 
