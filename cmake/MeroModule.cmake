@@ -35,6 +35,19 @@ function(mero_program name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MERO_SUITE_DIR})
 endfunction()
 
+# mero_suite_files(TARGET WHAT FILE...): data files copied into MERO6/ beside the programs (and so into
+# the distribution archives), kept up to date by the target TARGET; WHAT names them in the build log.
+function(mero_suite_files target what)
+  set(installed)
+  foreach(f IN LISTS ARGN)
+    get_filename_component(n ${f} NAME)
+    add_custom_command(OUTPUT ${MERO_SUITE_DIR}/${n} COMMAND ${CMAKE_COMMAND} -E copy ${f} ${MERO_SUITE_DIR}/${n}
+                       DEPENDS ${f} COMMENT "${what} ${n}")
+    list(APPEND installed ${MERO_SUITE_DIR}/${n})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${installed})
+endfunction()
+
 # mero_test(NAME SOURCES ... [DEPS ...]): a GoogleTest executable registered with ctest.
 # Tests run headless: Qt uses the offscreen platform unless a test sets its own display.
 function(mero_test name)

@@ -149,6 +149,7 @@ struct AreaResult {
   bool rowEnd = false;  // the last area of its row
   int flags = 0;
   bool flagged = false;
+  std::vector<FlagBox> flagBoxes;
   int runError = kRunOk;
   bool storageFailed = false;
   std::string syntaxLine;
@@ -187,6 +188,7 @@ struct Worker {
     w.runError = kRunOk;
     w.checkFlags = w.totalFlags = 0;
     w.flagged = false;
+    w.flagBoxes.clear();
     job.abort = false;
     log.texts.clear();
     w.frame = AreaFrameAt(w.geometry, a.x0, a.y0);
@@ -203,6 +205,7 @@ struct Worker {
     }
     a.flags = w.totalFlags;
     a.flagged = w.flagged;
+    a.flagBoxes = std::move(w.flagBoxes);
     a.runError = w.runError;
     a.storageFailed = job.abort && w.runError == kRunOk;
     a.statuses = std::move(log.texts);
@@ -251,6 +254,7 @@ class Run {
   double average_ = 0;
   std::mutex cells_;
   std::vector<std::unique_ptr<Worker>> workers_;
+  MarkerDatabase markers_;
 };
 
 void Run::Lines() {
@@ -320,11 +324,13 @@ void Run::BeginArea() {
   done_ = total_ - CountRemainingAreas(w_, m_.geometry, y0_, x0_);
   m_.mapName = "Map Not Copied";
   m_.flagged = false;
+  m_.flagBoxes.clear();
   m_.frame = AreaFrameAt(m_.geometry, x0_, y0_);
   Lines();
 }
 
 void Run::ReportFlaggedArea() {
+  if (m_.flagged) markers_.Add(m_.checkNumber, m_.title, m_.flagBoxes);
   if (m_.flagged)
     utilib::ReportPrintf(m_.job, "Area= ZOOM %g %g %g %g   Map= %s\n", double(m_.frame.x0) / u_,
                          double(m_.frame.y0) / u_, double(m_.frame.x1) / u_, double(m_.frame.y1) / u_,
@@ -407,6 +413,7 @@ int Run::TakeArea(AreaResult& a) {
   m_.checkFlags += a.flags;
   m_.totalFlags += a.flags;
   m_.flagged = a.flagged;
+  m_.flagBoxes = std::move(a.flagBoxes);
   if (a.runError != kRunOk) m_.runError = a.runError;
   if (a.storageFailed) {
     Box("Map Storage Allocation Failed");
@@ -488,8 +495,13 @@ RunOutcome Run::Go() {
   const int resumedLastMap = s_.ResumedLastMap();
   s_.resume.assign(kResumeCount, "");
   FreeSlots();
+  bool reported = false;
   auto finish = [&](int result) {
     FreeSlots();
+    // The flags found, stopped run or not, where a layout viewer's marker browser finds them.
+    const std::string markers = MarkerFileName(s_[kReportName]);
+    if (reported && !markers_.Write(markers, m_.cellName, u_, d_.unit))
+      utilib::ReportPrintf(m_.job, "Unable to Write Marker File %s\n", markers.c_str());
     out.result = result;
     out.runError = m_.runError;
     out.totalFlags = m_.totalFlags;
@@ -579,6 +591,9 @@ RunOutcome Run::Go() {
     return finish(0);
   }
   m_.job.report = std::move(report);
+  reported = true;
+  // A run carried on keeps the flags its first part found.
+  if (resuming) markers_.Read(MarkerFileName(s_[kReportName]), u_, d_.unit);
   if (!d_.index || db::FindCell(*d_.index, s_[kCell]) == 0) {
     utilib::TellCellNotInDrawing(m_.job, s_.unknownCell.empty() ? s_[kCell] : s_.unknownCell);
     s_[kCell] = "???";

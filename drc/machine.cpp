@@ -163,6 +163,7 @@ int Machine::ExecOperator(std::string_view line) {
     totalFlags += f;
     if (f) {
       flagged = true;
+      AppendFlagBoxes(R, geometry.GuardPixels(), frame, flagBoxes);
       Status("Reporting ...");
     }
     return f ? 1 : 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "drc/map_ops.h"
+#include "drc/markers.h"
 #include "drc/pictures.h"
 #include "drc/rasteriser.h"
 #include "utilib/job.h"
@@ -85,6 +86,7 @@ struct Machine {
   // The area.
   AreaFrame frame;
   bool flagged = false;
+  std::vector<FlagBox> flagBoxes;  // where the area's flags lie
   std::string mapName = "Map Not Copied";
   bool mapperOpen = false;
   gfx::Surface mapper;

@@ -40,6 +40,10 @@ gfx::Surface NewMapperPicture() { return gfx::Surface(kMapperWidth, kMapperHeigh
 void PaintMapperMap(gfx::Surface& picture, const BitMap& map, std::uint32_t colour, int density, int guardPixels) {
   gfx::Canvas c(picture);
   c.FrameRect(gfx::Rect{kFrameLeft, kFrameTop, kFrameRight + 1, kFrameBottom + 1}, gfx::Brush::Solid(kWhite));
+  // The guard window's frame goes under the map: a flag on its first row or column stays in sight.
+  const int h = static_cast<int>(guardPixels * 0.5);
+  gfx::Rect guard{kFrameLeft + h, kFrameTop + h, kFrameRight + 1 - h, kFrameBottom + 1 - h};
+  if (!guard.IsEmpty()) c.FrameRect(guard, gfx::Brush::Solid(kGrey));
   const int d = std::max(density, 1);
   const int e = d == 1 ? 1 : d - 1;
   for (int j = 0; j < kCheckRows / 2; ++j)
@@ -48,9 +52,6 @@ void PaintMapperMap(gfx::Surface& picture, const BitMap& map, std::uint32_t colo
       const bool shown = d % 2 == 0 ? (i + j) % d == 0 && (i - j) % d == 0 : i % e == 0 && j % e == 0;
       if (shown) picture.Row(kFrameBottom - j)[kFrameLeft + i] = colour;
     }
-  const int h = static_cast<int>(guardPixels * 0.5);
-  gfx::Rect guard{kFrameLeft + h, kFrameTop + h, kFrameRight + 1 - h, kFrameBottom + 1 - h};
-  if (!guard.IsEmpty()) c.FrameRect(guard, gfx::Brush::Solid(kGrey));
 }
 
 void PaintViewer(gfx::Surface& view, const gfx::Surface& picture, int zoom, int x, int y) {

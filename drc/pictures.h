@@ -22,8 +22,8 @@ std::uint32_t DspColour(std::string_view argument);
 
 // A black picture of the map window's size.
 gfx::Surface NewMapperPicture();
-// Draws the frame, the set pixels of `map` that the density lets through, and the guard window's
-// frame (the guard band in map pixels) over what the picture holds.
+// Draws the frame, the guard window's frame (the guard band in map pixels), and over them the set
+// pixels of `map` that the density lets through, over what the picture holds.
 void PaintMapperMap(gfx::Surface& picture, const BitMap& map, std::uint32_t colour, int density, int guardPixels);
 
 // The map viewer: `picture` from its pixel (x, y) at zoom 1, 2 or 4 over the whole view, pixels

@@ -86,7 +86,10 @@ int SetupFile::Write() const {
       out.Line(readers->programs[i]);
       out.Line(readers->files[i]);
     }
-  WriteGroups(out, afterReaders);
+  bool anySet = !afterReadersWhenSet;
+  for (const std::vector<std::string>* group : afterReaders)
+    for (const std::string& slot : *group) anySet = anySet || !slot.empty();
+  if (anySet) WriteGroups(out, afterReaders);
   return out.Commit();
 }
 

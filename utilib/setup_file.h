@@ -42,6 +42,9 @@ struct SetupFile {
   // Groups after the reader pairs: a version of the program that reads only up to the pairs still
   // reads the file. Lines missing from the file leave their slots as they were.
   std::vector<std::vector<std::string>*> afterReaders = {};
+  // When set, the groups after the reader pairs are written only while one of their slots holds
+  // text: a file whose added settings are all empty stays as older versions wrote it.
+  bool afterReadersWhenSet = false;
 
   // 1 when the file was read; 0 when it is missing or of another version (the values stay as they
   // were). The caller normalises its groups afterwards either way.

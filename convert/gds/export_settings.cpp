@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "convert/gds/layer_map.h"
 #include "editor/tlc/stream.h"
 #include "utilib/cell_list.h"
 
@@ -38,6 +39,7 @@ void SetExportDefaults(ExportSettings& s) {
   for (int i = 0; i < kExportMainSlots; ++i) s.main[i] = kMainDefaults[i];
   for (int r = 0; r < 4; ++r)
     for (int f = 0; f < 6; ++f) s.text[6 * r + f] = kTextDefaults[r][f];
+  s.mapGroup[0].clear();
   s.lambda = 1.0;
   NormaliseExportMain(s);
   NormaliseExportText(s);
@@ -112,6 +114,7 @@ void NormaliseExportMain(ExportSettings& s) {
 
   if (s.main[16].empty()) s.main[16] = kExportReport;
   s.reportFile = s.main[16];
+  s.layerMapFile = NormaliseLayerMapSlot(s.mapGroup[0]);
 }
 
 void NormaliseExportText(ExportSettings& s) {

@@ -30,6 +30,8 @@ struct ExportTextRow {
 struct ExportSettings {
   std::vector<std::string> main = std::vector<std::string>(kExportMainSlots);
   std::vector<std::string> text = std::vector<std::string>(kExportTextSlots);
+  // Kept after the reader pairs, and only when set: files of older versions read as they were.
+  std::vector<std::string> mapGroup = std::vector<std::string>(1);
 
   // Taken from the slots by NormaliseExportMain.
   std::string tlcDrive;   // "D:" or ""
@@ -52,6 +54,7 @@ struct ExportSettings {
   bool intersections = true;
   double resolution = 0.05;  // physical units
   std::string reportFile;
+  std::string layerMapFile;  // empty: no layer map
   // From NormaliseExportText.
   std::array<ExportTextRow, 4> rows;
 };

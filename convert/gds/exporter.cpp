@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/gds/layer_map.h"
 #include "convert/gds/record_writer.h"
 #include "editor/tlc/readers.h"
 #include "editor/tlc/stream.h"
@@ -80,6 +81,8 @@ class Exporter {
   utilib::GeometrySettings geometry_;
   Counts current_;
   Counts maxima_;
+  LayerMap map_;           // empty: layers go out by their numbers
+  LeftOutTally unmapped_;  // elements of TLC layers the map does not name
 };
 
 // Turns the records of one TLC file into the elements of its structure.
@@ -102,6 +105,23 @@ class StructureBody : public tlc::RecordConsumer {
 
  private:
   int GdsLayer(int layer) const { return layer == 64 ? e_.s_.layer64To : layer; }
+  // The pair a TLC layer goes out as; false, the element left out and counted, when a map does not
+  // name the layer.
+  bool Pair(int layer, int* gdsLayer, int* dataType) {
+    if (e_.map_.Empty()) {
+      *gdsLayer = GdsLayer(layer);
+      *dataType = e_.s_.dataType;
+      return true;
+    }
+    const LayerMapEntry* pair = e_.map_.PairOf(layer);
+    if (!pair) {
+      e_.unmapped_.Add(static_cast<unsigned>(layer));
+      return false;
+    }
+    *gdsLayer = pair->gdsLayer;
+    *dataType = pair->gdsDataType;
+    return true;
+  }
   GdsWriter& W() { return *e_.out_; }
 
   Exporter& e_;
@@ -146,6 +166,8 @@ void StructureBody::CellRef(const tlc::TlcCellRef& ref) {
 void StructureBody::Box(const tlc::TlcBox& box) {
   Exporter& e = e_;
   if (!e.s_.layers.IsLayerSelected(box.layer)) return;
+  int gdsLayer = 0, dataType = 0;
+  if (!Pair(box.layer, &gdsLayer, &dataType)) return;
   if (!utilib::CheckCrushedBox(e.job_, e.geometry_, box.layer, box.left, box.bottom, box.right,
                                box.top))
     return;
@@ -153,12 +175,14 @@ void StructureBody::Box(const tlc::TlcBox& box) {
   const std::int32_t x1 = e.Out(box.left), y1 = e.Out(box.bottom);
   const std::int32_t x2 = e.Out(box.right), y2 = e.Out(box.top);
   const GdsPoint corners[5] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}, {x1, y1}};
-  W().WriteBoundaryElement(GdsLayer(box.layer), e.s_.dataType, corners, 5);
+  W().WriteBoundaryElement(gdsLayer, dataType, corners, 5);
 }
 
 void StructureBody::Path(const tlc::TlcPath& path) {
   Exporter& e = e_;
   if (!e.s_.layers.IsLayerSelected(path.layer)) return;
+  int gdsLayer = 0, dataType = 0;
+  if (!Pair(path.layer, &gdsLayer, &dataType)) return;
   utilib::Shape& shape = shape_;
   shape.layer = path.layer;
   shape.width = path.width;
@@ -183,7 +207,7 @@ void StructureBody::Path(const tlc::TlcPath& path) {
       return;
     }
     e.ShowCount(0, ++e.current_.boundaries, &e.maxima_.boundaries);
-    W().WriteBoundaryElement(GdsLayer(shape.layer), e.s_.dataType, points_.data(), points_.size());
+    W().WriteBoundaryElement(gdsLayer, dataType, points_.data(), points_.size());
     return;
   }
   e.ShowCount(1, ++e.current_.paths, &e.maxima_.paths);
@@ -191,13 +215,15 @@ void StructureBody::Path(const tlc::TlcPath& path) {
                                 ? static_cast<long double>(e.s_.defaultPathWidth) * e.scale_
                                 : static_cast<long double>(shape.width);
   const std::int32_t w = e.Out(width);
-  W().WritePathElement(GdsLayer(shape.layer), e.s_.dataType, shape.width < 0 ? 2 : 0,
+  W().WritePathElement(gdsLayer, dataType, shape.width < 0 ? 2 : 0,
                        w < 0 ? (w == INT32_MIN ? INT32_MAX : -w) : w, points_.data(), points_.size());
 }
 
 void StructureBody::Text(const tlc::TlcText& text) {
   Exporter& e = e_;
   if (!e.s_.convertText || !e.s_.layers.IsLayerSelected(text.layer)) return;
+  int gdsLayer = 0, dataType = 0;
+  if (!Pair(text.layer, &gdsLayer, &dataType)) return;
   e.ShowCount(2, ++e.current_.texts, &e.maxima_.texts);
   int r = 0;
   for (int i = 0; i < 4; ++i)
@@ -205,8 +231,8 @@ void StructureBody::Text(const tlc::TlcText& text) {
   const ExportTextRow& row = e.s_.rows[r];
   static const long double kAngles[4] = {0.0L, 90.0L, 180.0L, 270.0L};
   W().WriteText();
-  W().WriteLayer(GdsLayer(text.layer));
-  W().WriteTextType(row.textType);
+  W().WriteLayer(gdsLayer);
+  W().WriteTextType(e.map_.Empty() ? row.textType : dataType);
   W().WritePresentation(row.justification + 16 * row.font);
   W().WriteWidth(e.Out(static_cast<long double>(row.width) * e.scale_));
   e.WriteOrientation(text.orientation);
@@ -291,6 +317,14 @@ bool Exporter::WriteGdsStructure(const utilib::CellListEntry& cell) {
 }
 
 int Exporter::Run(ExportResult* result) {
+  // A map that cannot be read stops the run before anything is written.
+  if (!s_.layerMapFile.empty()) {
+    const std::string message = LoadLayerMap(map_, s_.layerMapFile);
+    if (!message.empty()) {
+      Stop(message);
+      return 0;
+    }
+  }
   utilib::SetItemText(job_, Format("Reading %s.TLC ...", s_.mainCell.c_str()), kExpOperation);
   main_ = {s_.tlcDrive, s_.tlcFolder, s_.mainCell, s_.tlcExtension};
   tlc::TlcHeader header;
@@ -318,6 +352,7 @@ int Exporter::Run(ExportResult* result) {
   utilib::ReportPrintf(job_, "Rescale Ratio: %g\n", static_cast<double>(ratio_));
   utilib::ReportPrintf(job_, "Lambda: %g%s\n", s_.lambda, unit_.c_str());
   utilib::ReportPrintf(job_, "Filtered Layers: %s\n", s_.main[9].c_str());
+  if (!map_.Empty()) utilib::ReportPrintf(job_, "Layer Map: %s\n", s_.layerMapFile.c_str());
 
   if (!BuildCellList()) return 0;
   utilib::SetItemText(job_, "Sorting Cells ...", kExpOperation);
@@ -359,9 +394,16 @@ int Exporter::Run(ExportResult* result) {
     Stop("Unable to Write GDS File ... Can't Continue");
     return 0;
   }
+  if (unmapped_.Total() > 0) {
+    utilib::ReportPrintf(job_, "\n");
+    for (const auto& [layer, count] : unmapped_.Counts())
+      utilib::ReportPrintf(job_, "TLC Layer %u not in the Layer Map ... %d Elements not Converted\n", layer, count);
+    utilib::ReportPrintf(job_, "\nElements not Converted (Told Above): %d\n", unmapped_.Total());
+  }
   if (result) {
     result->bytes = out.BytesWritten();
     result->structures = structures;
+    result->leftOut = unmapped_.Total();
   }
   return job_.abort ? 0 : 1;
 }
@@ -369,6 +411,9 @@ int Exporter::Run(ExportResult* result) {
 }  // namespace
 
 std::string ExportCompletedText(const ExportResult& result) {
+  if (result.leftOut > 0)
+    return Format("Some Error Occurred ... %d Elements not Converted ... %lld Bytes in GDS File", result.leftOut,
+                  static_cast<long long>(result.bytes));
   return Format("Completed ... %lld Bytes in GDS File", static_cast<long long>(result.bytes));
 }
 

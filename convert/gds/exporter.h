@@ -22,12 +22,14 @@ enum ExportItem : int {
 struct ExportResult {
   std::int64_t bytes = 0;
   int structures = 0;
+  int leftOut = 0;  // elements on TLC layers a layer map does not name
 };
 
 // The Go job. 1 when completed, 0 when aborted or stopped by a failure (its message shown).
 int ExportGds(utilib::Job& job, ExportSettings& settings, ExportResult* result = nullptr);
 
-// "Completed ... %d Bytes in GDS File".
+// "Completed ... %d Bytes in GDS File", or "Some Error Occurred ..." with the elements a layer map
+// left out.
 std::string ExportCompletedText(const ExportResult& result);
 
 }  // namespace gds

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "convert/gds/layer_map.h"
 #include "editor/tlc/stream.h"
 #include "utilib/cell_list.h"
 
@@ -43,6 +44,7 @@ void SetImportDefaults(ImportSettings& s) {
   for (int r = 0; r < 4; ++r)
     for (int f = 0; f < 6; ++f) s.text[6 * r + f] = kTextDefaults[r][f];
   for (auto& o : s.omit) o.clear();
+  s.mapGroup[0].clear();
   NormaliseImportAll(s);
 }
 
@@ -94,6 +96,7 @@ void NormaliseImport(ImportSettings& s, int mode) {
 
     if (s.main[15].empty()) s.main[15] = kImportReport;
     s.reportFile = s.main[15];
+    s.layerMapFile = NormaliseLayerMapSlot(s.mapGroup[0]);
   } else if (mode == 1) {
     for (auto& slot : s.text) UpperCase(slot);
     for (int r = 0; r < 4; ++r) {

@@ -33,6 +33,8 @@ struct ImportSettings {
   std::vector<std::string> main = std::vector<std::string>(kImportMainSlots);
   std::vector<std::string> text = std::vector<std::string>(kImportTextSlots);
   std::vector<std::string> omit = std::vector<std::string>(kImportOmitSlots);
+  // Kept after the reader pairs, and only when set: files of older versions read as they were.
+  std::vector<std::string> mapGroup = std::vector<std::string>(1);
 
   // Taken from the slots by NormaliseImport.
   std::string gdsFile;
@@ -52,6 +54,7 @@ struct ImportSettings {
   char newLine = '\r';  // CR, or LF
   int layer0To = 64;
   std::string reportFile;
+  std::string layerMapFile;  // empty: no layer map
   std::array<ImportTextRow, 4> rows;
   std::array<std::string, kImportOmitSlots> omitNames;  // non-empty ones are omitted
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/gds/layer_map.h"
 #include "convert/gds/record.h"
 #include "convert/gds/record_reader.h"
 #include "editor/db/records.h"
@@ -145,6 +146,7 @@ struct Element {
   // chose not to accept (neither).
   bool highLayer = false, highType = false, userSkip = false;
   bool longString = false;  // its STRING was cut
+  unsigned gdsLayer = 0, gdsDataType = 0;  // as read, for a layer map
   std::vector<TlcPoint> points;
   std::string sname;
   int columns = 1, rows = 1;
@@ -190,6 +192,7 @@ struct Element {
     layer = 64;
     skipLayer = skipType = false;
     highLayer = highType = userSkip = longString = false;
+    gdsLayer = gdsDataType = 0;
     points.clear();
     sname.clear();
     columns = rows = 1;
@@ -250,6 +253,10 @@ class Importer {
     runClampLargest_ = std::max(runClampLargest_, clampLargest_);
     return t > 0 ? kTlcLimit : -kTlcLimit;
   }
+  // With a layer map: the element's TLC layer by its pair, or the element left out and counted.
+  void MapElementLayer();
+  void ReportLeftOutPairs();
+  bool WriteLayersRef();
   void CheckResolution(const utilib::StructureRow& row);
 
   // A value beyond the TLC range is held at its limit, and the element told as changed.
@@ -333,6 +340,8 @@ class Importer {
   int tlcFiles_ = 0;
   int rejectedLayerElements_ = 0;
   int changedElements_ = 0;   // held at the TLC limit, approximated or left out, each told
+  LayerMap map_;               // empty: layers go by their numbers
+  LeftOutTally unmapped_;      // elements of pairs the map does not list
   mutable bool clamped_ = false;  // a value of the element being read was beyond the TLC range
   mutable double clampLargest_ = 0, runClampLargest_ = 0;  // the largest of them, in TLC units
   // A definition that is not converted though the user kept it (a second one of a name, one past
@@ -598,6 +607,10 @@ void Importer::Dispatch(const GdsRecord& r) {
       break;
     case kLayer: {
       const unsigned layer = r.Int2(0);
+      if (!map_.Empty()) {
+        el_.gdsLayer = layer;
+        break;
+      }
       if (layer > 63) {
         el_.skipLayer = el_.highLayer = true;
         if (layer < layerTold_.size() && !layerTold_[layer]) {
@@ -613,6 +626,10 @@ void Importer::Dispatch(const GdsRecord& r) {
     }
     case kDatatype: {
       const unsigned type = r.Int2(0);
+      if (!map_.Empty()) {
+        el_.gdsDataType = type;
+        break;
+      }
       if (type > 63) {
         el_.skipType = el_.highType = true;
         if (type < typeTold_.size() && !typeTold_[type]) {
@@ -709,6 +726,36 @@ void Importer::Dispatch(const GdsRecord& r) {
   }
 }
 
+void Importer::MapElementLayer() {
+  const unsigned type = el_.kind == Element::kText ? static_cast<unsigned>(el_.textType) : el_.gdsDataType;
+  const int layer = map_.TlcLayerOf(el_.gdsLayer, type);
+  if (layer == 0) {
+    el_.skipLayer = true;
+    if (!place_) unmapped_.Add((el_.gdsLayer << 16) | (type & 0xFFFF));
+    return;
+  }
+  el_.layer = layer;
+}
+
+void Importer::ReportLeftOutPairs() {
+  for (const auto& [key, count] : unmapped_.Counts())
+    utilib::ReportPrintf(job_, "GDS Layer/Datatype %s not in the Layer Map ... %d Elements not Converted\n",
+                         PairText(key >> 16, key & 0xFFFF).c_str(), count);
+}
+
+bool Importer::WriteLayersRef() {
+  const std::vector<std::string> lines = map_.LayerNameLines();
+  if (lines.empty() || !s_.makeRef) return true;
+  os::TextWriter out;
+  if (!out.Open(s_.tlcFolder + "LAYERS.REF")) return false;
+  for (const std::string& line : lines) out.Line(line);
+  if (out.Failed()) {
+    out.Abandon();
+    return false;
+  }
+  return out.Commit();
+}
+
 void Importer::EndElement() {
   if (losing_ && el_.kind != Element::kNone) ++lostElements_;
   // An element on a layer or data type TLC has no room for is lost, unless the user left it out.
@@ -717,6 +764,8 @@ void Importer::EndElement() {
     ++rejectedLayerElements_;
     ++changedElements_;
   }
+  const bool mapped = el_.kind == Element::kShape || (el_.kind == Element::kText && s_.convertText);
+  if (converting_ && !map_.Empty() && mapped) MapElementLayer();
   if (converting_ && !el_.skipLayer && !el_.skipType) {
     switch (el_.kind) {
       case Element::kShape: WriteShape(); break;
@@ -1209,6 +1258,14 @@ bool Importer::ConvertGdsStructures() {
 }
 
 int Importer::Run(ImportResult* result, std::string* given) {
+  // A map that cannot be read stops the run before anything is written.
+  if (!s_.layerMapFile.empty()) {
+    const std::string message = LoadLayerMap(map_, s_.layerMapFile);
+    if (!message.empty()) {
+      Stop(message);
+      return 0;
+    }
+  }
   if (given) {
     given_ = std::move(*given);
     size_ = given_.size();
@@ -1234,6 +1291,7 @@ int Importer::Run(ImportResult* result, std::string* given) {
     return 0;
   }
   utilib::ReportPrintf(job_, "GDS File Name: %s\n", s_.gdsFile.c_str());
+  if (!map_.Empty()) utilib::ReportPrintf(job_, "Layer Map: %s\n", s_.layerMapFile.c_str());
   utilib::ReportPrintf(job_, "GDS Information:\n");
   char head[256];
   std::string_view start;
@@ -1271,6 +1329,15 @@ int Importer::Run(ImportResult* result, std::string* given) {
                                             [this] { return ConvertGdsStructures(); }, "Writing CELLS.REF File ...");
   tlc_.reset();
   if (!built) return 0;
+  if (!WriteLayersRef()) {
+    Stop("Unable to Write LAYERS.REF File ... Can't Continue");
+    return 0;
+  }
+  if (unmapped_.Total() > 0) {
+    utilib::ReportPrintf(job_, "\n");
+    ReportLeftOutPairs();
+    changedElements_ += unmapped_.Total();
+  }
 
   const char* unit = s_.Unit();
   if (rejectedLayerElements_ > 0)

@@ -16,8 +16,16 @@ void Normalise() {
 
 bool Command(int id) {
   if (id == 12) {
-    utilib::RunSlotDialog("SETUP", settings.main, utilib::SlotRange(100, gds::kExportMainSlots, {10, 11, 12, 13, 14}),
-                       [] { gds::NormaliseExportMain(settings); });
+    // The layer map's field (117) edits the slot kept after the reader pairs.
+    std::vector<std::string> slots = settings.main;
+    slots.push_back(settings.mapGroup[0]);
+    utilib::RunSlotDialog("SETUP", slots, utilib::SlotRange(100, gds::kExportMainSlots + 1, {10, 11, 12, 13, 14}),
+                       [&slots] {
+                         settings.mapGroup[0] = slots.back();
+                         slots.pop_back();
+                         settings.main = slots;
+                         gds::NormaliseExportMain(settings);
+                       });
     return true;
   }
   if (id == 13) {
@@ -50,6 +58,8 @@ int main(int argc, char** argv) {
                             {'S', ui::mod::Alt, 12}, {'T', ui::mod::Alt, 13}, {'G', ui::mod::Alt, 14}};
   p.toolbar = {{10, "Help"}, {11, "Read"}, {12, "Setup"}, {13, "Text"}, {14, "Go"}};
   p.groups = {&settings.main, &settings.text};
+  p.groupsAfterReaders = {&settings.mapGroup};
+  p.groupsAfterReadersWhenSet = true;
   p.normalise = Normalise;
   p.command = Command;
   p.goId = 14;

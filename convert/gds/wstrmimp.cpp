@@ -12,9 +12,15 @@ gds::ImportResult result;
 
 bool Command(int id) {
   if (id == 12) {
-    utilib::RunSlotDialog("SETUP", settings.main,
-                       utilib::SlotRange(100, gds::kImportMainSlots, {6, 7, 8, 9, 10, 11, 12, 13}),
-                       [] {
+    // The layer map's field (116) edits the slot kept after the reader pairs.
+    std::vector<std::string> slots = settings.main;
+    slots.push_back(settings.mapGroup[0]);
+    utilib::RunSlotDialog("SETUP", slots,
+                       utilib::SlotRange(100, gds::kImportMainSlots + 1, {6, 7, 8, 9, 10, 11, 12, 13}),
+                       [&slots] {
+                         settings.mapGroup[0] = slots.back();
+                         slots.pop_back();
+                         settings.main = slots;
                          gds::NormaliseImport(settings, 0);
                          gds::NormaliseImport(settings, 1);
                        });
@@ -58,6 +64,8 @@ int main(int argc, char** argv) {
                             {'G', ui::mod::Alt, 15}};
   p.toolbar = {{10, "Help"}, {11, "Read"}, {12, "Setup"}, {13, "Text"}, {14, "Omits"}, {15, "Go"}};
   p.groups = {&settings.main, &settings.text, &settings.omit};
+  p.groupsAfterReaders = {&settings.mapGroup};
+  p.groupsAfterReadersWhenSet = true;
   p.normalise = [] { gds::NormaliseImportAll(settings); };
   p.command = Command;
   p.goId = 15;

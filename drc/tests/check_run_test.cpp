@@ -277,3 +277,66 @@ TEST(CheckRun, ReportIsErasedOrAppendedTo) {
 
 }  // namespace
 }  // namespace drc
+
+namespace drc {
+namespace {
+
+// Beside the report, every flag of the run as a box where it lies on the layout, one category per
+// check: the wire too narrow, the gap too small, the cut too near its metal's edge.
+TEST(CheckRun, FlagsGoToAMarkerFileBesideTheReport) {
+  RunBench b;
+  ASSERT_EQ(b.Go().result, 1);
+  const std::string x = b.drawing.scratch.Read("MERODRC.lyrdb");
+  EXPECT_NE(x.find("<top-cell>TOP</top-cell>"), std::string::npos) << x;
+  EXPECT_NE(x.find("<description>Check 1: Metal width</description>"), std::string::npos);
+  EXPECT_NE(x.find("<description>Check 3: Cut enclosure</description>"), std::string::npos);
+  std::vector<std::string> values;
+  for (std::size_t at = x.find("<value>"); at != std::string::npos; at = x.find("<value>", at + 1))
+    values.push_back(x.substr(at + 7, x.find("</value>", at) - at - 7));
+  // In micrometres: what is left of the 2 um wire (0..30 by 0..2) when the rule's width is taken
+  // off, the middle of the 2 um gap (16..18) between two wires, and the cut at 120..122 by 14..16
+  // that touches its metal's top edge at 16.
+  EXPECT_EQ(values, (std::vector<std::string>{"box: (0,0.8;30,1)", "box: (199.9,16.8;230,17)",
+                                              "box: (119.4,15.4;122.5,16.5)"}));
+}
+
+}  // namespace
+}  // namespace drc
+
+namespace drc {
+namespace {
+
+// A run stopped after its first flag and carried on by the next Go: the marker file then holds the
+// flags of both parts, as the report does.
+TEST(CheckRun, ACarriedOnRunKeepsTheMarkersOfItsFirstPart) {
+  RunBench b;
+  std::vector<std::string> values;
+  auto markers = [&] {
+    values.clear();
+    const std::string x = b.drawing.scratch.Read("MERODRC.lyrdb");
+    for (std::size_t at = x.find("<value>"); at != std::string::npos; at = x.find("<value>", at + 1))
+      values.push_back(x.substr(at + 7, x.find("</value>", at) - at - 7));
+    return values.size();
+  };
+  // Esc after the first area of the first check, which flags the narrow wire.
+  b.ui.escapeAfterPolls = 8;
+  EXPECT_EQ(b.Go().result, 0);
+  EXPECT_EQ(markers(), 1u);
+  EXPECT_EQ(b.s[kStartCheck], "1");
+  b.ui = {};
+  NormaliseSettings(b.s, b.units);
+  EXPECT_EQ(b.Go().result, 1);
+  ASSERT_EQ(markers(), 3u);
+  EXPECT_EQ(values, (std::vector<std::string>{"box: (0,0.8;30,1)", "box: (199.9,16.8;230,17)",
+                                              "box: (119.4,15.4;122.5,16.5)"}));
+  const std::string x = b.drawing.scratch.Read("MERODRC.lyrdb");
+  EXPECT_NE(x.find("<description>Check 1: Metal width</description>"), std::string::npos);
+  // A run started afresh forgets them.
+  b.s[kStartCheck] = "3";
+  NormaliseSettings(b.s, b.units);
+  EXPECT_EQ(b.Go().result, 1);
+  EXPECT_EQ(markers(), 1u);
+}
+
+}  // namespace
+}  // namespace drc

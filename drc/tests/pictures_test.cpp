@@ -45,6 +45,20 @@ TEST(Pictures, MapAtHalfSizeThinnedByItsDensity) {
   EXPECT_EQ(p.Row(kFrameTop + 21)[kFrameLeft + 21], 0u);
 }
 
+// A flag on the first column or row of the guard window lies on the guard frame's line: the map is
+// drawn over the frame, so the flag shows.
+TEST(Pictures, FlagsOnTheGuardWindowsEdgeShowOverItsFrame) {
+  BitMap m = drctest::NewMap();
+  SetMapPixel(m, 40, 100, 1);  // the window's first column at a guard band of 40 pixels
+  SetMapPixel(m, 200, 40, 1);  // its first row
+  gfx::Surface p = NewMapperPicture();
+  PaintMapperMap(p, m, 0xFF0000, 1, 40);
+  EXPECT_EQ(p.Row(kFrameBottom - 50)[kFrameLeft + 20], 0xFF0000u);
+  EXPECT_EQ(p.Row(kFrameBottom - 20)[kFrameLeft + 100], 0xFF0000u);
+  EXPECT_EQ(p.Row(kFrameBottom - 51)[kFrameLeft + 20], 0xBFBFBFu);  // the frame beside them
+  EXPECT_EQ(p.Row(kFrameBottom - 20)[kFrameLeft + 101], 0xBFBFBFu);
+}
+
 TEST(Pictures, ProgressShowsTheScanWindowAndTheAreaInIt) {
   gfx::Surface s(300, 200, 0x123456);
   AreaProgress a{0, 0, 1000, 500, -100, -100, 400, 300};

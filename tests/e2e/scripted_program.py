@@ -5,6 +5,27 @@ import subprocess
 import sys
 
 
+def fenced_blocks(path):
+    """(heading, info string, text, the line after the closing fence) of every fenced block of a
+    Markdown page."""
+    lines = open(path).read().split("\n")
+    blocks, heading, i = [], "", 0
+    while i < len(lines):
+        line = lines[i]
+        if line.startswith("#"):
+            heading = line.lstrip("#").strip()
+        if line.startswith("```"):
+            info, body = line[3:].strip(), []
+            i += 1
+            while i < len(lines) and lines[i] != "```":
+                body.append(lines[i])
+                i += 1
+            after = lines[i + 1] if i + 1 < len(lines) else ""
+            blocks.append((heading, info, "\n".join(body) + "\n", after))
+        i += 1
+    return blocks
+
+
 def run_program(program, work, name, script, cwd=None, timeout=400, quiet=False, args=(), **env_extra):
     """Runs PROGRAM (with ARGS) with SCRIPT as NAME.script in WORK (or CWD); its exit status and its
     log. QUIET keeps what the program writes on stderr in NAME.err in WORK rather than showing it."""

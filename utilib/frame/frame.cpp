@@ -43,7 +43,7 @@ class Frame final : public ui::WindowTalk {
 
   SetupFile Setup() {
     return SetupFile{program.setupFile, program.version, program.groups, program.readerPairs ? &readers : nullptr,
-                     program.groupsAfterReaders};
+                     program.groupsAfterReaders, program.groupsAfterReadersWhenSet};
   }
   void ReadSetup() {
     Setup().Read();

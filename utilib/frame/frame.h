@@ -35,6 +35,8 @@ struct UtilityProgram {
   bool readerPairs = true;
   // Slot groups kept after the reader pairs (what older versions of the program did not write).
   std::vector<std::vector<std::string>*> groupsAfterReaders;
+  // Those groups are written only while one of their slots holds text.
+  bool groupsAfterReadersWhenSet = false;
   std::function<void()> normalise;
   // After the suite drive and the set-up file: the program's own start-up; false ends the program.
   std::function<bool()> start;

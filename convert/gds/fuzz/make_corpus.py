@@ -2,7 +2,9 @@
 """Writes small GDSII libraries as a starting corpus for the fuzz target: a hierarchy with an array,
 every element kind the importer reads, path end types, a text of two lines, and a library cut short.
 
-usage: make_corpus.py FOLDER [TARGETNAME]  (the name is the one target here, gds_reader_fuzz)
+For gds_layer_map_fuzz it writes layer maps instead: good ones, and lines of every kind of fault.
+
+usage: make_corpus.py FOLDER [TARGETNAME]  (gds_reader_fuzz, the default, or gds_layer_map_fuzz)
 """
 import os
 import struct
@@ -99,5 +101,26 @@ def main(folder):
             f.write(data)
 
 
+MAPS = {
+    "sky130.map": "# sky130\n64/20 1 NWEL\n66/20 4 POLY\n67/20 6 LI1\n67/44 7 MCON\n68/20 8 MET1\n"
+                  "68/16 35 M1PN\n68/5 46 M1LB # labels\n",
+    "same_layer.map": "68/20 8\r\n70/20 8\r\n0/0 64 Z\r\n65535/65535 1\r\n",
+    "bad_layer.map": "68/20 65 MET1\n",
+    "twice.map": "68/20 8\n68/20 9\n",
+    "words.map": "68/20 8 MET1 MORE\n68 8\n/ 1\n",
+    "empty.map": "# nothing\n\n   \n",
+}
+
+
+def maps(folder):
+    os.makedirs(folder, exist_ok=True)
+    for name, text in MAPS.items():
+        with open(os.path.join(folder, name), "w", newline="") as f:
+            f.write(text)
+
+
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if len(sys.argv) > 2 and sys.argv[2] == "gds_layer_map_fuzz":
+        maps(sys.argv[1])
+    else:
+        main(sys.argv[1])

@@ -31,6 +31,7 @@ def exporter():
         ("check", 113, "Check for Proper GDS IC Protocol"),
         (("check", 114, "Check Poly Intersects / Resolution"), ("side", 115, "")),
         ("edit", 116, "Report File Name"),
+        ("edit", 117, "Layer Map File (empty: none)"),
     ])
     setup.write(HERE)
     table("TEXT", "Text Setup", 200, ["Size", "Font", "Texttype", "Mag", "Width", "Just"], 4).write(HERE)
@@ -60,6 +61,7 @@ def importer():
         ("check", 113, "CR else LF as New Line "),
         ("edit", 114, "Relocate Layer 0 to Layer"),
         ("edit", 115, "Report File Name"),
+        ("edit", 116, "Layer Map File (empty: none)"),
     ])
     setup.write(IMPORTER)
     table("TXT", "Text Setup", 200, ["Size", "Font", "Texttype", "Mag", "Oren", "Just"], 4,

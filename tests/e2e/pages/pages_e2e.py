@@ -17,7 +17,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from scripted_program import Checks, run_program  # noqa: E402
+from scripted_program import Checks, fenced_blocks, run_program  # noqa: E402
 
 SUITE, BUILD, SOURCE, WORK, PAGE = sys.argv[1:6]
 WORK = os.path.abspath(WORK)
@@ -26,26 +26,6 @@ expect = checks.expect
 
 ENDS = re.compile(r'^Ends with (?:"(?P<box>.*)"|no message box; it (?:writes (?P<file>\S+)|shows "(?P<item>.*)"))\.$')
 QUOTED = re.compile(r'"((?:[^"\\]|\\.)*)"')
-
-
-def fenced_blocks(path):
-    """(heading, info string, text, the line after the closing fence) of every fenced block."""
-    lines = open(path).read().split("\n")
-    blocks, heading, i = [], "", 0
-    while i < len(lines):
-        line = lines[i]
-        if line.startswith("#"):
-            heading = line.lstrip("#").strip()
-        if line.startswith("```"):
-            info, body = line[3:].strip(), []
-            i += 1
-            while i < len(lines) and lines[i] != "```":
-                body.append(lines[i])
-                i += 1
-            after = lines[i + 1] if i + 1 < len(lines) else ""
-            blocks.append((heading, info, "\n".join(body) + "\n", after))
-        i += 1
-    return blocks
 
 
 def scripts_of(page):
@@ -141,6 +121,36 @@ def check_file():
     return DRAWING
 
 
+SKY130 = os.path.join(JOBS_DIR, "sky130")
+SKY130_CELL = "sky130_fd_sc_hd__nand2_1"
+
+
+def sky130_cell():
+    """The folder sky130 with the cell's file (the real one beside the checkout, else one drawn on the
+    same pairs under its name) and the folders GDS and cell."""
+    fresh(SKY130)
+    os.makedirs(os.path.join(SKY130, "GDS"))
+    os.makedirs(os.path.join(SKY130, "cell"))
+    real = os.path.join(SOURCE, "..", "shared", "real-gds", "sky130", SKY130_CELL + ".gds")
+    target = os.path.join(SKY130, SKY130_CELL + ".gds")
+    if os.path.isfile(real):
+        shutil.copy(real, target)
+    else:
+        subprocess.run(["/usr/bin/python3", os.path.join(SOURCE, "tests", "e2e", "sky130", "bad_cell.py"), target,
+                        SKY130_CELL], check=True)
+    return SKY130
+
+
+def sky130_drawing(step=None):
+    def prepare():
+        folder = os.path.join(SKY130, "cell")
+        if step == "check":
+            shutil.copy(os.path.join(SOURCE, "drc", "examples", "SKY130.DRC"), folder)
+        return folder
+    return prepare
+
+
+SKY130_HEADING = "Worked job: a sky130 standard cell through wstrmimp, wmero, wmerodrc and wstrmexp"
 INSTALL_TARGET = os.path.join(JOBS_DIR, "mero")
 MENU_DATA = os.path.join(JOBS_DIR, "data")
 
@@ -181,6 +191,13 @@ RUNS = {
         ("whpv", ["C:\\MERO6\\MERO60.HPV"], {"MERO_PRINTER": "file:manual.pdf"}, in_drawing()),
     ("docs/jobs.md", "Printing from the editor", 0):
         ("wmero", ["TOP"], {"MERO_PRINTER": "file:view.pdf"}, in_drawing()),
+    ("docs/jobs.md", SKY130_HEADING, 0): ("wstrmimp", [], {}, sky130_cell),
+    ("docs/jobs.md", SKY130_HEADING, 1): ("wmero", [], {}, sky130_drawing()),
+    ("docs/jobs.md", SKY130_HEADING, 2): ("wmero", [], {}, sky130_drawing()),
+    ("docs/jobs.md", SKY130_HEADING, 3): ("wmero", [SKY130_CELL.upper()], {}, sky130_drawing()),
+    ("docs/jobs.md", SKY130_HEADING, 4): ("wmerodrc", [], {}, sky130_drawing("check")),
+    ("docs/jobs.md", SKY130_HEADING, 5): ("wmero", [], {}, sky130_drawing()),
+    ("docs/jobs.md", SKY130_HEADING, 6): ("wstrmexp", [], {}, sky130_drawing()),
     ("docs/jobs.md", "Installer: setup", 0):
         ("setup", [], {"MERO_DRIVES": "D=" + INSTALL_TARGET, "XDG_DATA_HOME": MENU_DATA}, archives),
 }

@@ -1,6 +1,9 @@
 # Compares two GDSII files as layouts, run as: klayout -b -r compare.py -rd a=A.gds -rd b=B.gds
 #   [-rd top=NAME] [-rd loose_layers=L1,L2] [-rd split_lines=1] [-rd hierarchy=0] [-rd layers=LO-HI]
-# Cell names compare without regard to case; layers by number whatever the data type. Checks the
+#   [-rd pairs=1] [-rd only=L/D,L/D...]
+# Cell names compare without regard to case; layers by number whatever the data type, or with pairs
+# by layer/datatype (texts by layer/texttype). With only, the pairs listed are compared and B must
+# hold nothing on any other pair. Checks the
 # cells, each cell's instances (arrays taken apart), the flattened geometry of the top cell layer by
 # layer (empty XOR) and its flattened texts (string, position, rotation, mirror). On loose layers
 # the XOR may only lie near path ends (round ends cannot be kept exactly). With split_lines, a text
@@ -43,14 +46,21 @@ def instances(layout, cell):
     return sorted(out)
 
 
+PAIRS = arg("pairs") == "1"
+
+
+def key_of(info):
+    return (info.layer, info.datatype) if PAIRS else info.layer
+
+
 def layer_numbers(layout):
-    return sorted({layout.get_info(li).layer for li in layout.layer_indexes()})
+    return sorted({key_of(layout.get_info(li)) for li in layout.layer_indexes()})
 
 
 def region(layout, top, number):
     r = pya.Region()
     for li in layout.layer_indexes():
-        if layout.get_info(li).layer == number:
+        if key_of(layout.get_info(li)) == number:
             r.insert(top.begin_shapes_rec(li))
     r.merge()
     return r
@@ -59,7 +69,7 @@ def region(layout, top, number):
 def texts(layout, top, number, split_lines):
     out = []
     for li in layout.layer_indexes():
-        if layout.get_info(li).layer != number:
+        if key_of(layout.get_info(li)) != number:
             continue
         it = top.begin_shapes_rec(li)
         while not it.at_end():
@@ -93,7 +103,7 @@ def path_ends(layout, top, number):
     """Squares around the ends of every path on a layer, as big as the path is wide."""
     r = pya.Region()
     for li in layout.layer_indexes():
-        if layout.get_info(li).layer != number:
+        if key_of(layout.get_info(li)) != number:
             continue
         it = top.begin_shapes_rec(li)
         while not it.at_end():
@@ -133,20 +143,28 @@ def main():
                 problems.append("instances of %s differ:\n  %s\n  %s" % (name, ia, ib))
 
     lo, _, hi = arg("layers").partition("-")
+    only = None
+    if arg("only"):
+        only = {tuple(int(v) for v in p.split("/")) for p in arg("only").split(",")}
     for number in sorted(set(layer_numbers(la)) | set(layer_numbers(lb))):
-        if lo and not int(lo) <= number <= int(hi or lo):
+        shown = "%d/%d" % number if PAIRS else "%d" % number
+        if only is not None and number not in only:
+            if not region(lb, tb, number).is_empty() or texts(lb, tb, number, False):
+                problems.append("layer %s: outside the map, yet in B" % shown)
+            continue
+        if lo and not int(lo) <= (number[0] if PAIRS else number) <= int(hi or lo):
             continue
         ra, rb = region(la, ta, number), region(lb, tb, number)
         xor = ra ^ rb
         if number in loose:
             xor -= path_ends(la, ta, number)
         if not xor.is_empty():
-            problems.append("layer %d: XOR not empty, %d polygons, area %d, first %s" %
-                            (number, xor.count(), xor.area(), next(iter(xor.each()))))
+            problems.append("layer %s: XOR not empty, %d polygons, area %d, first %s" %
+                            (shown, xor.count(), xor.area(), next(iter(xor.each()))))
         xa = texts(la, ta, number, split_lines)
         xb = texts(lb, tb, number, False)
         if not same_texts(xa, xb):
-            problems.append("texts on layer %d differ:\n  %s\n  %s" % (number, sorted(xa, key=str),
+            problems.append("texts on layer %s differ:\n  %s\n  %s" % (shown, sorted(xa, key=str),
                                                                       sorted(xb, key=str)))
 
     for p in problems:

@@ -10,6 +10,10 @@ CASE gdspy, klayout: a library written by that tool goes through the importer in
 CASE odd:     the constructs of odd_library.py (magnified and turned instances, coordinates beyond
               the TLC range, paths of width 0), each imported and exported back.
 CASE real:    the GDSII files other tools wrote (REAL_GDS_FOLDER, given with --real), the same way.
+CASE sky130:  a library gdspy draws on sky130's layer/datatype pairs, imported with the sky130 layer
+              map and exported back with it; klayout compares the flattened top cells pair by pair,
+              and every pair outside the map must be told in the import report with its count and
+              counted in the ending.
               For both, klayout compares the top cells flattened on the layers TLC holds: they are
               equal, or every layer that differs is one that the import report names a cause for,
               and a run that changed geometry ends "Some Error Occurred".
@@ -77,6 +81,8 @@ class Converter:
         slots = dict(slots or {})
         slots.update({0: main_tlc, 1: out_gds})
         if self.args.programs:
+            if "map" in slots:
+                slots[17] = slots.pop("map")  # the layer map's field, after the report's
             self.run_program("wstrmexp", slots, {10, 11, 12, 13, 14}, 14)
         else:
             self.batch("export", main_tlc, out_gds, slots)
@@ -87,6 +93,8 @@ class Converter:
         slots = dict(slots or {})
         slots.update({0: gds, 1: folder})
         if self.args.programs:
+            if "map" in slots:
+                slots[16] = slots.pop("map")  # the layer map's field, after the report's
             self.run_program("wstrmimp", slots, set(range(6, 14)), 15, answers)
         else:
             self.batch("import", gds, folder, slots)
@@ -265,9 +273,62 @@ def check_real(conv, work, folder):
     return problems
 
 
+def map_pairs(path):
+    pairs = []
+    for line in open(path):
+        words = line.split("#")[0].split()
+        if words:
+            pairs.append(words[0])
+    return pairs
+
+
+def check_sky130(conv, work):
+    gds = os.path.join(work, "sky130.gds")
+    made = run([PYTHON, os.path.join(HERE, "sky130_library.py"), gds], stdout=subprocess.PIPE, text=True)
+    if made.returncode != 0:
+        sys.exit("sky130 library not made")
+    outside = {pair: int(count) for pair, count in (l.split() for l in made.stdout.splitlines())}
+    maps = os.path.join(HERE, "..", "..", "..", "resources", "maps")
+    # The programs find a bare map name beside them; the window-less runner is given the path.
+    layer_map = "SKY130.MAP" if conv.args.programs else os.path.join(maps, "SKY130.MAP")
+    tlc = os.path.join(work, "tlc")
+    os.makedirs(tlc)
+    # Texts at their GDSII point (no move for the justification).
+    slots = {3: "1000", 13: "N", 15: os.path.join(work, "import.rpt"), "map": layer_map}
+    slots.update({"t%d" % (6 * row + 5): "N" for row in range(4)})
+    conv.import_(gds, tlc, slots)
+    report = open(find(work, "import.rpt"), errors="replace").read()
+    problems = []
+    for pair, count in outside.items():
+        line = "GDS Layer/Datatype %s not in the Layer Map ... %d Elements not Converted" % (pair, count)
+        if line not in report:
+            problems.append("import report lacks %r" % line)
+    total = sum(outside.values())
+    if "Elements Changed or not Converted (Told Above): %d" % total not in report:
+        problems.append("import report does not count %d elements left out" % total)
+    if "Some Error Occurred ... %d Elements Changed or not Converted" % total not in report:
+        problems.append("the import does not end with the count of %d" % total)
+    if "above 63" in report:
+        problems.append("a layer above 63 was refused despite the map")
+    names = open(find(tlc, "LAYERS.REF"), newline="").read()
+    if "LAYER=MET1 8\r\n" not in names or "LAYER=LI1 6\r\n" not in names:
+        problems.append("LAYERS.REF lacks the map's names: %r" % names[:200])
+    conv.export(find(tlc, "SKY_TOP.TLC"), os.path.join(work, "back.gds"),
+                {5: "1000", 16: os.path.join(work, "export.rpt"), "map": layer_map})
+    compared = run(["klayout", "-b", "-r", os.path.join(HERE, "compare.py"), "-rd", "a=" + gds,
+                    "-rd", "b=" + find(work, "back.gds"), "-rd", "top=sky_top", "-rd", "hierarchy=0",
+                    "-rd", "pairs=1", "-rd",
+                    "only=" + ",".join(map_pairs(os.path.join(maps, "SKY130.MAP")))],
+                   stdout=subprocess.PIPE, text=True)
+    print(compared.stdout)
+    if compared.returncode != 0:
+        problems.append("the layout that came back differs pair by pair")
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["export", "gdspy", "klayout", "odd", "real"])
+    parser.add_argument("case", choices=["export", "gdspy", "klayout", "odd", "real", "sky130"])
     parser.add_argument("work")
     parser.add_argument("--programs")
     parser.add_argument("--batch")
@@ -279,8 +340,11 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     conv = Converter(args, work)
-    if args.case in ("odd", "real"):
-        problems = check_odd(conv, work) if args.case == "odd" else check_real(conv, work, args.real)
+    if args.case in ("odd", "real", "sky130"):
+        if args.case == "sky130":
+            problems = check_sky130(conv, work)
+        else:
+            problems = check_odd(conv, work) if args.case == "odd" else check_real(conv, work, args.real)
         for p in problems:
             print(p)
         if problems:
