@@ -29,7 +29,9 @@ int NewCellDialog(Database& d, std::string_view name);
 
 // Options of SaveCellState.
 enum SaveOptions { kSaveCellFiles = 1, kSaveAllowTlc = 2, kSaveKeepMarks = 4 };
-// 1 when every file was written; 0 when one was not (the user has been told) or before start-up.
+// Under the folder's lock, with the cell index read again (AdoptCellIndex): the open cell's files
+// (SaveOpenCellFiles), its row and CONSTS6.DBD, each only when it changed. 1 when everything that
+// changed was written; 0 when something was not (the user has been told) or before start-up.
 int SaveCellState(Database& d, int options);
 // SaveCellState and the cell back to the front of the recent list; 0 when no cell is open.
 int SaveOpenCell(Database& d, int options);
@@ -38,6 +40,18 @@ int SaveOpenCell(Database& d, int options);
 // message 7 (CL6) or 6 (BP6), a failed write with message 11.
 int WriteCurrentCellFiles(Database& d, int row, int rank);
 
+// The open cell's files, when the store no longer holds what they held at the load or the last save;
+// before it replaces files another program wrote since, it asks (kChangedByAnotherText) and keeps
+// them on No (kOtherKeptText). 0 written or nothing to write (`wrote` says which), 1 not written
+// (the user has been told).
+int SaveOpenCellFiles(Database& d, bool* wrote = nullptr);
+constexpr const char* kChangedByAnotherText =
+    "%s was Changed by Another Program since it was Opened ... Overwrite ?";
+constexpr const char* kOtherKeptText = "%s not Saved ... the Other Program's Cell is Kept";
+constexpr const char* kBackupOverwrittenText = "Backup was Written by Another Program ... Undo not Possible";
+
+// The row's outline and counts from the open cell (true when they changed), without writing.
+bool SetIndexRow(Database& d, std::string_view name, int row, int rank);
 // The row's outline and counts from the open cell (when a row and a name are given), then the whole
 // CELLS6.DBD. Counts of a file not read whole stay as the row had them. 1, or 0 when not written.
 int WriteCellIndex(Database& d, std::string_view name, int row, int rank);

@@ -154,5 +154,7 @@ int ReadDatabaseScale(DatabaseScale& out, std::string_view path = kSettingsFile)
 int ReadSettingsFile(Settings& s, std::string_view path = kSettingsFile, bool* scaleDamaged = nullptr);
 // StoreColorLetters, then the whole file; 1, or 0 when it cannot be written.
 int WriteSettingsFile(Settings& s, std::string_view path = kSettingsFile);
+// The text WriteSettingsFile writes (lines ending in "\n").
+std::string SettingsFileText(Settings& s);
 
 }  // namespace db
