@@ -312,6 +312,49 @@ int WriteCurrentCellFiles(Database& d, int row, int rank) {
   return failed;
 }
 
+namespace {
+
+// The store no longer holds what the open cell's files held at the load or the last save (or a
+// rank-1 cell has a stale CL6 to lose).
+bool CellFilesChanged(Database& d) {
+  const CellIndexEntry* e = Row(d, d.current.row);
+  if (!e || d.current.row == 0) return false;
+  const CellFilePrints prints = FingerprintCellFiles(d);
+  const bool objectsChanged = prints.objects == 0 || prints.objects != d.current.objectsPrint;
+  const bool refsChanged = d.current.rank > 1 && (prints.refs == 0 || prints.refs != d.current.refsPrint);
+  const bool staleRefs = d.current.rank <= 1 && e->flags == 1 && e->refCount == 0 &&
+                         os::FileExists(CellFilePath("", d.folder + e->name, ".CL6"));
+  return objectsChanged || refsChanged || staleRefs;
+}
+
+// The open cell's row as a save would write it differs from the row as this program knows it.
+bool IndexRowChanged(Database& d) {
+  CellIndexEntry* e = Row(d, d.current.row);
+  if (!e || d.current.row == 0) return false;
+  const CellIndexEntry kept = *e;
+  const bool changed = SetIndexRow(d, d.current.name, d.current.row, d.current.rank);
+  *e = kept;
+  return changed;
+}
+
+// The current view into the open rank's stored view; true when CONSTS6.DBD would change.
+bool TakeRankView(Database& d) {
+  ViewNow view;
+  const int rank = d.current.rank;
+  if (rank >= 0 && rank <= kRanks && d.hooks->CurrentView(view)) {
+    RankView& r = d.settings.rankViews[static_cast<std::size_t>(rank)];
+    r.width = WholeTowardZero(view.width);
+    r.centreX = WholeTowardZero(view.centreX);
+    r.centreY = WholeTowardZero(view.centreY);
+    r.workGrid = view.workGrid;
+    r.dotGrid = view.dotGrid;
+    r.dotShown = view.dotShown;
+  }
+  return SettingsFileText(d.settings) != d.settingsText;
+}
+
+}  // namespace
+
 int SaveOpenCellFiles(Database& d, bool* wrote) {
   bool written = false;
   if (!wrote) wrote = &written;
@@ -320,12 +363,7 @@ int SaveOpenCellFiles(Database& d, bool* wrote) {
   const int rank = d.current.rank;
   CellIndexEntry* e = Row(d, row);
   if (!e || row == 0) return 1;
-  const CellFilePrints prints = FingerprintCellFiles(d);
-  const bool objectsChanged = prints.objects == 0 || prints.objects != d.current.objectsPrint;
-  const bool refsChanged = rank > 1 && (prints.refs == 0 || prints.refs != d.current.refsPrint);
-  const bool staleRefs = rank <= 1 && e->flags == 1 && e->refCount == 0 &&
-                         os::FileExists(CellFilePath("", d.folder + e->name, ".CL6"));
-  if (!objectsChanged && !refsChanged && !staleRefs) return 0;
+  if (!CellFilesChanged(d)) return 0;
   if (StampCellFiles(d, e->name) != d.current.files) {
     const std::string asked = Formatted(kChangedByAnotherText, e->name);
     if (d.talk->Box(kEditorCaption, asked, tell::Buttons::YesNo) != tell::Answer::Yes) {
@@ -347,6 +385,11 @@ int SaveCellState(Database& d, int options) {
   if (!d.collectionOpen) return 0;
   if (!(options & kSaveKeepMarks)) ClearSelectionMarks(d);
   const int row = d.current.row;
+  // Nothing changed, nothing written: the folder is not even waited for.
+  const bool tlcCopy = d.settings.tlcOnSave == 1 && (options & kSaveAllowTlc) && row != 0;
+  const bool cellChanged = (options & kSaveCellFiles) && CellFilesChanged(d);
+  const bool rowChanged = IndexRowChanged(d);
+  if (!TakeRankView(d) && !cellChanged && !rowChanged && !tlcCopy) return 1;
   const std::string ending = NotSavedEnding(row != 0 ? d.current.name : std::string("Settings"));
   // Another program of the suite writing here now would be written over, or would write over this.
   os::FolderLock lock;
@@ -426,18 +469,7 @@ void MarkAppendedObjects(Database& d) {
 }
 
 int StoreRankView(Database& d) {
-  ViewNow view;
-  const int rank = d.current.rank;
-  if (rank >= 0 && rank <= kRanks && d.hooks->CurrentView(view)) {
-    RankView& r = d.settings.rankViews[static_cast<std::size_t>(rank)];
-    r.width = WholeTowardZero(view.width);
-    r.centreX = WholeTowardZero(view.centreX);
-    r.centreY = WholeTowardZero(view.centreY);
-    r.workGrid = view.workGrid;
-    r.dotGrid = view.dotGrid;
-    r.dotShown = view.dotShown;
-  }
-  if (SettingsFileText(d.settings) == d.settingsText) return 1;
+  if (!TakeRankView(d)) return 1;
   // The drawing's scale and unit are not the editor's to change here: a program that wrote them
   // since (TLCIN into a new drawing) keeps them.
   if (os::StampFile(SettingsPath(d)) != d.settingsStamp) {

@@ -1,5 +1,7 @@
 #include "editor/db/folder_writes.h"
 
+#include <climits>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/os/path.h"
@@ -7,7 +9,11 @@
 namespace db {
 
 std::string FolderBusyText(std::string_view folder, std::string_view ending) {
-  const std::string shown = folder.empty() ? os::CurrentFolder() : os::NativePath(folder);
+  std::string shown = folder.empty() ? os::CurrentFolder() : os::NativePath(folder);
+  if (char* real = realpath(shown.c_str(), nullptr)) {
+    shown = real;
+    std::free(real);
+  }
   return "Drawing Folder " + shown + " is being Written by Another Program ... " + std::string(ending);
 }
 
