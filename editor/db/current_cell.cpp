@@ -127,11 +127,28 @@ int OpenCellCollection(Database& d) {
 }
 
 int NewCellDialog(Database& d, std::string_view name) {
+  os::FolderLock lock;
+  return NewCellDialog(d, name, lock);
+}
+
+int NewCellDialog(Database& d, std::string_view name, os::FolderLock& lock) {
   int rank = d.hooks->NewCellRank(name);
   if (rank == 0) return 0;
   // A rank above 15 would run into the attached bit of the flags.
   if (rank < 1) rank = 1;
   if (rank > 15) rank = 15;
+  // The new row follows the rows other programs added since; the question is asked first, so the
+  // folder is not held while the user thinks.
+  if (!TakeFolderForWrite(lock, d.folder, *d.talk, kEditorCaption, NotSavedEnding(name))) {
+    ++d.savesNotMade;
+    return -2;
+  }
+  if (!RefreshCellIndex(d)) {
+    d.talk->Box(kEditorCaption, Formatted(kIndexRenumberedText, name));
+    ++d.savesNotMade;
+    return -2;
+  }
+  if (FindCell(d.index, name)) return 2;
   if (d.index.count >= kMaxIndexCount) return -1;
   const int row = d.index.count + 1;
   CellIndexEntry& e = d.index.rows[static_cast<std::size_t>(row)];
@@ -158,22 +175,21 @@ int LoadCell(Database& d, std::string_view name) {
     return 0;
   }
   FindCell(d.index, name);
-  // A new cell's row and files are made under the folder's lock, after the rows other programs
-  // added since: the new row follows theirs.
+  // A new cell's row and files are made under the folder's lock.
   os::FolderLock lock;
+  int added = 0;
   if (d.index.foundRow == 0) {
-    if (!TakeFolderForWrite(lock, d.folder, *d.talk, kEditorCaption, NotSavedEnding(name))) {
-      ++d.savesNotMade;
+    if (d.index.count >= kMaxCells) {
+      TellMessage(d.talk, 14);
       return 0;
     }
-    if (!RefreshCellIndex(d)) {
-      d.talk->Box(kEditorCaption, Formatted(kIndexRenumberedText, name));
-      ++d.savesNotMade;
-      return 0;
-    }
-    FindCell(d.index, name);
+    os::TakeWriteFailures();
+    added = NewCellDialog(d, name, lock);
+    if (added == 0) TellMessage(d.talk, 19);
+    if (added == -1) TellWriteFailures(d.talk);
+    if (added != 1 && added != 2) return 0;  // 2: another program made it meanwhile
   }
-  if (d.index.foundRow != 0) {
+  if (added != 1) {
     if (d.index.foundAttached) {
       TellMessage(d.talk, 21);
       return 0;
@@ -183,20 +199,7 @@ int LoadCell(Database& d, std::string_view name) {
       return 0;
     }
   } else {
-    if (d.index.count >= kMaxCells) {
-      TellMessage(d.talk, 14);
-      return 0;
-    }
-    const int before = d.index.count;
-    os::TakeWriteFailures();
-    const int added = NewCellDialog(d, name);
-    if (added != 1) {
-      if (added == 0)
-        TellMessage(d.talk, 19);
-      else
-        TellWriteFailures(d.talk);
-      return 0;
-    }
+    const int before = d.index.count - 1;
     // Written without the store, so the cell still open keeps its contents if this fails.
     if (SaveEmptyCellFiles(name, d.index.foundRank) != 0) {
       d.index.count = before;

@@ -23,9 +23,12 @@ int OpenCellCollection(Database& d);
 // Opens the cell, creating it (NEWCELL question) when it does not exist; 1 opened, 0 refused with
 // its message. A refusal before the old cell is closed leaves it open as it was.
 int LoadCell(Database& d, std::string_view name);
-// Adds a row for a new cell of the rank the user gives (held within 1..15) and rewrites CELLS6.DBD;
-// 1 added, 0 cancelled, -1 no room or not written (the row is then taken back).
+// Adds a row for a new cell of the rank the user gives (held within 1..15) and rewrites CELLS6.DBD,
+// under the folder's lock (left held in `lock`) and behind the rows the file holds then; 1 added,
+// 0 cancelled, -1 no room or not written (the row is then taken back), -2 the folder busy or its
+// index renumbered (told), 2 another program made the cell meanwhile (found, nothing written).
 int NewCellDialog(Database& d, std::string_view name);
+int NewCellDialog(Database& d, std::string_view name, os::FolderLock& lock);
 
 // Options of SaveCellState.
 enum SaveOptions { kSaveCellFiles = 1, kSaveAllowTlc = 2, kSaveKeepMarks = 4 };

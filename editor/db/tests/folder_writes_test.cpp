@@ -164,6 +164,16 @@ TEST_F(TwoEditors, AnEditorThatOnlyLookedWritesNothingAndACellAddedMeanwhileStay
   ASSERT_EQ(db::LoadCell(*b, "MINE"), 1);
   ASSERT_EQ(db::ReadCellIndex(back), 1);
   EXPECT_EQ(Names(back), (std::vector<std::string>{"LEAF", "TOP", "NEWC", "MINE"}));
+
+  // A cell the other program made after this editor last read the index opens as it is.
+  a.hooks.ranks = {1};
+  ASSERT_EQ(db::LoadCell(*a, "THEIRS"), 1);
+  b.hooks.ranks = {3};
+  ASSERT_EQ(db::LoadCell(*b, "THEIRS"), 1);
+  EXPECT_EQ(b->current.rank, 1);
+  EXPECT_EQ(b->current.row, 5);
+  ASSERT_EQ(db::ReadCellIndex(back), 1);
+  EXPECT_EQ(Names(back), (std::vector<std::string>{"LEAF", "TOP", "NEWC", "MINE", "THEIRS"}));
 }
 
 TEST_F(TwoEditors, AnIndexRenumberedByAnotherProgramRefusesTheSave) {
