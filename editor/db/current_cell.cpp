@@ -107,7 +107,8 @@ int OpenCellCollection(Database& d) {
   }
   if (scaleDamaged) d.talk->Box("MERO", kDamagedScaleText);
   ApplyColorLetters(d.settings);
-  d.settingsText = SettingsFileText(d.settings);
+  // A damaged scale is mended by the next save: the text read is not what is worked with.
+  d.settingsText = scaleDamaged ? std::string() : SettingsFileText(d.settings);
   d.settingsStamp = settingsStamp;
   if (!LoadFontFile(d.form, d.font, d.talk)) {
     TellMessage(d.talk, 26);
