@@ -2,7 +2,8 @@
 desktop session (its own runtime folder, so the start-up warning about a second instance stays
 quiet): two editors adding boxes to TOP lose no box without a word, an editor that only looked keeps
 the cell a TLCin added meanwhile, a folder held by another program refuses a save cleanly, and what
-killed writers left behind is cleared by the next run.
+killed writers left behind (temporaries, an import killed while it staged its files) is cleared by
+the next run.
 
 The test takes the drawing folder's lock itself (as any program of the suite would) to hold the
 programs at their writes until all of them have read what they will write over.
@@ -175,6 +176,24 @@ for answer in ("no", "yes"):
         expect("%s %d: TOP's row counts the boxes of its file" % (answer, round_),
                row is not None and after is not None and row[5] == len(after), "%s %s" % (row, after))
 
+# Started together and left to race: whatever the order, each box is saved, or its editor was asked,
+# told and exits 1.
+for round_ in range(ROUNDS):
+    folder = drawing("two-editors-race-%d" % round_)
+    original = boxes(folder, "TOP")
+    runs = {who: start("wmero", folder, "%s-race-%d" % (who, round_), "box no\nbox ok\n" + add(box) + "quit\n", "TOP")
+            for who, box in (("A", "0 0 30 30"), ("B", "100 100 130 130"))}
+    results = {who: finish(*run) for who, run in runs.items()}
+    after = boxes(folder, "TOP")
+    added = new_boxes(original, after or [])
+    saved = {"A": any(b[1] == 0 and b[2] == 0 for b in added), "B": any(b[1] > 0 for b in added)}
+    detail = "\n".join("%s exit %s\n%s" % (who, status, log) for who, (status, log) in results.items())
+    for who, (status, log) in results.items():
+        expect("race %d: %s's box saved, or %s told and exits 1" % (round_, who, who),
+               (saved[who] and status == 0) or (ASKED in log and KEPT in log and status == 1), detail)
+    expect("race %d: TOP.BP6 whole, one box at least kept" % round_, after is not None and (saved["A"] or saved["B"]),
+           detail)
+
 # ---- An editor that only looked, while TLCin adds a cell -----------------------------------------
 source = os.path.join(WORK, "newc")
 os.makedirs(source)
@@ -273,5 +292,31 @@ expect("the importer clears a killed import's staging folder and temporaries", n
        sorted(present))
 expect("and a killed report's temporary", not os.path.exists(os.path.join(imports, report_gone)),
        sorted(os.listdir(imports)))
+
+# A DXF import killed while it stages its files (held at its pauses): the next import clears the
+# killed one's staging folder and makes its own files.
+blocks = "".join("  0\nBLOCK\n  2\nB%d\n  0\nLINE\n  8\nA\n 10\n0\n 20\n0\n 11\n%d\n 21\n1\n  0\nENDBLK\n" % (i, i + 1)
+                 for i in range(40))
+inserts = "".join("  0\nINSERT\n  2\nB%d\n 10\n%d\n 20\n0\n" % (i, 10 * i) for i in range(40))
+with open(os.path.join(imports, "many.dxf"), "w") as f:
+    f.write("  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n  0\nLAYER\n  2\nA\n  0\nENDTAB\n  0\nENDSEC\n"
+            "  0\nSECTION\n  2\nBLOCKS\n" + blocks + "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" + inserts +
+            "  0\nENDSEC\n  0\nEOF\n")
+os.makedirs(os.path.join(imports, "DXF"))
+DXF_IMPORT = ('answer SETUP set 100 "many" set 101 "DXF/top" set 103 "1000" press ok\nanswer LAYERS set 250 "1" '
+              "press ok\n" + "box ok\n" * 6 + "command 13\nwait\ncommand 12\nwait\ncommand 14\nwait\nquit\n")
+stopped = start("wxchimp", imports, "dxf-killed", DXF_IMPORT, pause_scale=0.2)
+staging = ".mero-import-%d" % stopped[0].pid
+end = time.time() + 60
+while time.time() < end and not os.path.exists(os.path.join(imports, "DXF", staging)):
+    time.sleep(0.02)
+stopped[0].kill()
+stopped[0].wait()
+expect("the killed import left its staging folder", os.path.isdir(os.path.join(imports, "DXF", staging)),
+       sorted(os.listdir(os.path.join(imports, "DXF"))))
+status, log = finish(*start("wxchimp", imports, "dxf-again", DXF_IMPORT))
+present = sorted(os.listdir(os.path.join(imports, "DXF")))
+expect("the next import ends well and clears it", status == 0 and staging not in present
+       and not [n for n in present if n.startswith(".mero-")] and "TOP.TLC" in present, "%s\n%s\n%s" % (status, present, log))
 
 checks.finish("PASSED: overlapping runs on one drawing")
