@@ -359,7 +359,7 @@ bool TakeRankView(Database& d) {
 
 }  // namespace
 
-int SaveOpenCellFiles(Database& d, bool* wrote) {
+int SaveOpenCellFiles(Database& d, bool* wrote, os::FolderLock* held) {
   bool written = false;
   if (!wrote) wrote = &written;
   *wrote = false;
@@ -368,20 +368,38 @@ int SaveOpenCellFiles(Database& d, bool* wrote) {
   CellIndexEntry* e = Row(d, row);
   if (!e || row == 0) return 1;
   if (!CellFilesChanged(d)) return 0;
-  if (StampCellFiles(d, e->name) != d.current.files) {
-    const std::string asked = Formatted(kChangedByAnotherText, e->name);
-    if (d.talk->Box(kEditorCaption, asked, tell::Buttons::YesNo) != tell::Answer::Yes) {
-      d.talk->Box(kEditorCaption, Formatted(kOtherKeptText, e->name));
+  const std::string name = e->name;
+  CellFileStamps seen = StampCellFiles(d, name);
+  while (seen != d.current.files) {
+    // The folder is not held while the user thinks; the answer counts for the files as they were
+    // when asked.
+    if (held) held->Release();
+    if (d.talk->Box(kEditorCaption, Formatted(kChangedByAnotherText, name), tell::Buttons::YesNo) !=
+        tell::Answer::Yes) {
+      d.talk->Box(kEditorCaption, Formatted(kOtherKeptText, name));
       ++d.savesNotMade;
       return 1;
     }
+    if (!held) break;
+    if (!TakeFolderForWrite(*held, d.folder, *d.talk, kEditorCaption, NotSavedEnding(name))) {
+      ++d.savesNotMade;
+      return 1;
+    }
+    if (!RefreshCellIndex(d)) {
+      d.talk->Box(kEditorCaption, Formatted(kIndexRenumberedText, name));
+      ++d.savesNotMade;
+      return 1;
+    }
+    const CellFileStamps now = StampCellFiles(d, name);
+    if (now == seen) break;
+    seen = now;
   }
   *wrote = true;
   const int failed = WriteCurrentCellFiles(d, row, rank);
   // Under the folder's lock the files are now this program's, written or as they were; a file that
   // failed is written again by the next save.
-  if (failed) d.current.files = StampCellFiles(d, e->name);
-  else NoteCellFiles(d, StampCellFiles(d, e->name));
+  if (failed) d.current.files = StampCellFiles(d, name);
+  else NoteCellFiles(d, StampCellFiles(d, name));
   return failed;
 }
 
@@ -412,7 +430,7 @@ int SaveCellState(Database& d, int options) {
   bool filesOk = false;
   bool wrote = false;
   if ((options & kSaveCellFiles) && row != 0) {
-    filesOk = SaveOpenCellFiles(d, &wrote) == 0;
+    filesOk = SaveOpenCellFiles(d, &wrote, &lock) == 0;
     if (!filesOk) ok = false;
   }
   os::TakeWriteFailures();  // those of writes no one checks (the backups) are not this save's

@@ -45,9 +45,10 @@ int WriteCurrentCellFiles(Database& d, int row, int rank);
 
 // The open cell's files, when the store no longer holds what they held at the load or the last save;
 // before it replaces files another program wrote since, it asks (kChangedByAnotherText) and keeps
-// them on No (kOtherKeptText). 0 written or nothing to write (`wrote` says which), 1 not written
-// (the user has been told).
-int SaveOpenCellFiles(Database& d, bool* wrote = nullptr);
+// them on No (kOtherKeptText). With the folder's lock `held`, the lock is let go while the user is
+// asked and taken again after Yes (asked again when the files changed once more meanwhile).
+// 0 written or nothing to write (`wrote` says which), 1 not written (the user has been told).
+int SaveOpenCellFiles(Database& d, bool* wrote = nullptr, os::FolderLock* held = nullptr);
 constexpr const char* kChangedByAnotherText =
     "%s was Changed by Another Program since it was Opened ... Overwrite ?";
 constexpr const char* kOtherKeptText = "%s not Saved ... the Other Program's Cell is Kept";

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/db/cell_files.h"
@@ -128,6 +130,34 @@ TEST_F(TwoEditors, TheLaterSaveAsksAndNoKeepsTheOtherProgramsCell) {
   EXPECT_EQ(db::SaveOpenCell(*b, db::kSaveCellFiles), 1);
   EXPECT_TRUE(dbtest::Messages(b.talk).empty());
   EXPECT_EQ(f.Read("Top.bp6"), TopWith({200, 300}));
+}
+
+// A Yes counts for the files as they were when asked: changed once more meanwhile, they are asked
+// about again.
+TEST_F(TwoEditors, FilesChangedAgainWhileTheUserIsAskedAreAskedAboutAgain) {
+  struct Talk : tell::Recorder {
+    std::function<void()> whileAsked;
+    tell::Answer Box(std::string_view caption, std::string_view text, tell::Buttons buttons) override {
+      if (buttons == tell::Buttons::YesNo && whileAsked) std::exchange(whileAsked, nullptr)();
+      return Recorder::Box(caption, text, buttons);
+    }
+  } talk;
+  b->SetTalk(&talk);
+  AddBox(a, 100);
+  ASSERT_EQ(db::SaveOpenCell(*a, db::kSaveCellFiles), 1);
+  AddBox(b, 200);
+  talk.whileAsked = [&] {
+    AddBox(a, 300);
+    ASSERT_EQ(db::SaveOpenCell(*a, db::kSaveCellFiles), 1);
+  };
+  talk.boxAnswers = {tell::Answer::Yes, tell::Answer::No, tell::Answer::Ok};
+  EXPECT_EQ(db::SaveOpenCell(*b, db::kSaveCellFiles), 0);
+  EXPECT_EQ(dbtest::Messages(talk),
+            (Events{"box \"MERO\" \"TOP was Changed by Another Program since it was Opened ... Overwrite ?\" yesno",
+                    "box \"MERO\" \"TOP was Changed by Another Program since it was Opened ... Overwrite ?\" yesno",
+                    "box \"MERO\" \"TOP not Saved ... the Other Program's Cell is Kept\""}));
+  EXPECT_EQ(f.Read("Top.bp6"), TopWith({100, 300}));
+  b->SetTalk(&b.talk);
 }
 
 TEST_F(TwoEditors, AnEditorThatOnlyLookedWritesNothingAndACellAddedMeanwhileStays) {
