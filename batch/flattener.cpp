@@ -205,14 +205,15 @@ int Flattener::Orientation(int code, int depth) const {
 bool Flattener::MakeOutputFolder() {
   std::string folder = s_.outFolder;
   while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-  switch (os::MakeFolder(d_.folder + folder)) {
+  std::string reason;
+  switch (os::MakeFolder(d_.folder + folder, &reason)) {
     case os::MkdirResult::Created:
       return true;
     case os::MkdirResult::Exists:
       return job_.ui->Box(kProgram, "Destination Folder Exists ... Continue?", tell::Buttons::YesNo) ==
              tell::Answer::Yes;
     default:
-      Message("Unable to Make Destination Folder " + s_.outFolder);
+      Message("Unable to Make Destination Folder " + s_.outFolder + " (" + reason + ")");
       return false;
   }
 }
@@ -473,7 +474,7 @@ void Flattener::FlattenLevel(tlc::TlcWriter& out, int row, int depth) {
 int Flattener::Run() {
   job_.abort = false;
   if (!d_.index.ValidRow(Row(s_.cell))) {
-    Message(utilib::Format("%s is not in CELLS6.DBD", s_.cell.c_str()));
+    utilib::TellCellNotInDrawing(job_, s_.cell);
     return 0;
   }
   if (!MakeOutputFolder()) return 0;

@@ -1,9 +1,14 @@
 #include "batch/layer_shift.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "editor/db/helpers.h"
 #include "editor/tlc/readers.h"
+#include "platform/os/lock.h"
+#include "platform/os/path.h"
 #include "platform/os/textfile.h"
 
 namespace batch {
@@ -72,27 +77,49 @@ std::string FolderOf(const std::string& path) {
   return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
-// One cell's file rewritten in place.
-void ShiftCell(const std::string& folder, const std::string& name, ShiftMode mode, int oldLayer, int newLayer,
-               Console& console) {
+// The shifted cells are written beside the folder's files first and replace them all at once, so a
+// run stopped part way leaves every cell as it was, or a list of what is left to replace.
+constexpr const char* kStagingFolder = ".mero-lyrshift";
+// The staged cells and the job that made them, written once every cell is staged: from then on the
+// job is done as far as a later run is concerned, which finishes the replacing it finds listed.
+constexpr const char* kJobList = ".mero-lyrshift.job";
+
+std::string JobLine(ShiftMode mode, int oldLayer, int newLayer) {
+  return std::string(mode == ShiftMode::Move ? "m " : "c ") + std::to_string(oldLayer) + " " + std::to_string(newLayer);
+}
+
+std::string DoneLine(ShiftMode mode, int oldLayer, int newLayer, const std::string& name) {
+  return Printf(mode == ShiftMode::Move ? "Layer %d Moved to %d in %s.TLC\n" : "Layer %d Copied to %d in %s.TLC\n",
+                oldLayer, newLayer, name);
+}
+
+// The staging folder and whatever is in it removed.
+void ClearStaging(const std::string& staging) {
+  for (const std::string& file : os::ListFiles(staging + "*")) os::RemoveFile(staging + file);
+  os::RemoveFolder(staging);
+}
+
+enum class Staged { Passed, Done, Failed };
+
+// One cell's shifted file into the staging folder.
+Staged StageCell(const std::string& folder, const std::string& staging, const std::string& name, ShiftMode mode,
+                 int oldLayer, int newLayer, Console& console) {
   // A listed name is a file name here: one that could lead out of the folder is passed over.
-  if (name.empty() || db::CheckCellName(name, 0)) return;
-  const std::string path = folder + name + ".TLC";
+  if (name.empty() || db::CheckCellName(name, 0)) return Staged::Passed;
   tlc::FileLineSource source;
-  if (!source.Open(path)) return;
+  if (!source.Open(folder + name + ".TLC")) return Staged::Passed;
   tlc::TlcStream in(source);
   tlc::TlcHeader header;
   bool found = false;
   if (!tlc::ReadTlcHeader(in, header, &found) || !found) {
     console.Print("Header Missing in " + name + "\n");
     WaitForKey(console);
-    return;
+    return Staged::Passed;
   }
-  // The new file replaces the old one only once it is whole.
   tlc::FileSink sink;
-  if (!sink.Open(path)) {
+  if (!sink.Open(staging + name + ".TLC")) {
     console.Print("Unable to Write " + name + ".TLC\n");
-    return;
+    return Staged::Failed;
   }
   tlc::TlcWriterOptions options;
   options.countsFromRecords = true;
@@ -105,10 +132,53 @@ void ShiftCell(const std::string& folder, const std::string& name, ShiftMode mod
   if (source.Failed() || !out.Flush() || sink.Commit() != 1) {
     sink.Abandon();
     console.Print("Unable to Write " + name + ".TLC\n");
-    return;
+    return Staged::Failed;
   }
-  console.Print(Printf(mode == ShiftMode::Move ? "Layer %d Moved to %d in %s.TLC\n" : "Layer %d Copied to %d in %s.TLC\n",
-                       oldLayer, newLayer, name));
+  return Staged::Done;
+}
+
+// The job list of the folder, when there is one: the job's line and the cells staged.
+bool ReadJobList(const std::string& folder, std::string& job, std::vector<std::string>& names) {
+  os::TextReader in;
+  if (!in.Open(folder + kJobList) || !in.ReadLine(job)) return false;
+  names.clear();
+  for (std::string line; in.ReadLine(line);) names.push_back(line);
+  return true;
+}
+
+bool WriteJobList(const std::string& folder, const std::string& job, const std::vector<std::string>& names) {
+  os::TextWriter out;
+  if (!out.Open(folder + kJobList)) return false;
+  out.Line(job);
+  for (const std::string& name : names) out.Line(name);
+  return out.Commit() == 1;
+}
+
+// The listed cells that are still staged replace the folder's; then the list and the staging folder
+// go. False when a cell could not be replaced: the list stays for the next run.
+bool ReplaceListedCells(const std::string& folder, const std::string& job, const std::vector<std::string>& names,
+                        Console& console) {
+  const std::string staging = folder + kStagingFolder + "\\";
+  // "c 5 7", as JobLine wrote it.
+  const ShiftMode mode = job.starts_with("c") ? ShiftMode::Copy : ShiftMode::Move;
+  const std::size_t second = job.find(' ', 2);
+  const int oldLayer = job.size() > 2 ? tlc::ToInt(job.substr(2)) : 0;
+  const int newLayer = second == std::string::npos ? 0 : tlc::ToInt(job.substr(second + 1));
+  bool whole = true;
+  for (const std::string& name : names) {
+    if (name.empty() || db::CheckCellName(name, 0)) continue;
+    const std::string staged = staging + name + ".TLC";
+    if (os::FileExists(staged) && !os::ReplaceFile(staged, folder + name + ".TLC")) {
+      console.Print("Unable to Write " + name + ".TLC\n");
+      whole = false;
+      continue;
+    }
+    console.Print(DoneLine(mode, oldLayer, newLayer, name));
+  }
+  if (!whole) return false;
+  ClearStaging(staging);
+  os::RemoveFile(folder + kJobList);
+  return true;
 }
 
 }  // namespace
@@ -151,7 +221,37 @@ int RunLayerShift(const std::vector<std::string>& args, Console& console) {
   std::string refPath = args[3];
   refPath += !refPath.empty() && (refPath.back() == '\\' || refPath.back() == '/') ? "CELLS.REF" : "\\CELLS.REF";
   const std::string folder = FolderOf(refPath);
+  auto Refuse = [&console](const char* text) {
+    console.Print(text);
+    WaitForKey(console);
+    return 1;
+  };
+  // One program at a time writes the folder's cells.
+  os::FileLock lock;
+  std::string reason;
+  if (!lock.Acquire(os::FolderLockPath(folder), os::LockMode::kExclusive, os::kFolderLockWaitMs, &reason) &&
+      reason == os::kLockHeldReason)
+    return Refuse("Another Program of the Suite is Writing in the Folder\n");
+
+  const std::string job = JobLine(mode, oldLayer, newLayer);
+  const std::string staging = folder + kStagingFolder + "\\";
   std::vector<std::string> names;
+  std::string listedJob;
+  if (ReadJobList(folder, listedJob, names)) {
+    console.Print("Finishing the Interrupted Run ...\n");
+    if (!ReplaceListedCells(folder, listedJob, names, console)) return Refuse("Run lyrshift Again to Finish\n");
+    // The same command again, the natural way to recover, must not do the job twice.
+    if (listedJob == job) {
+      console.Print("Interrupted Run Finished ... Same Job not Done Twice\n");
+      WaitForKey(console);
+      return 0;
+    }
+    console.Print("Interrupted Run Finished\n");
+  } else if (os::FolderExists(staging)) {
+    console.Print("An Interrupted Run Changed No Cell ... Its Files were Removed\n");
+  }
+  ClearStaging(staging);
+
   switch (ReadCellList(refPath, names)) {
     case CellListResult::Missing:
       names.clear();
@@ -169,17 +269,38 @@ int RunLayerShift(const std::vector<std::string>& args, Console& console) {
     return 1;
   }
   console.Print(std::to_string(names.size()) + " Cells\n");
+  if (os::MakeFolder(staging) != os::MkdirResult::Created) {
+    console.Print("Unable to Write in " + folder + "\n");
+    return Refuse("No Cell was Changed\n");
+  }
+  std::vector<std::string> staged;
   for (const std::string& name : names) {
-    ShiftCell(folder, name, mode, oldLayer, newLayer, console);
+    // A cell listed twice is changed once.
+    const bool again = std::any_of(staged.begin(), staged.end(),
+                                   [&name](const std::string& s) { return strcasecmp(s.c_str(), name.c_str()) == 0; });
+    const Staged done = again ? Staged::Passed : StageCell(folder, staging, name, mode, oldLayer, newLayer, console);
+    if (done == Staged::Failed) {
+      ClearStaging(staging);
+      return Refuse("No Cell was Changed\n");
+    }
+    if (done == Staged::Done) staged.push_back(name);
     if (console.KeyWaiting()) {
       const int key = console.ReadKey();
       if (key == 0 || key == kExtendedKey) {
         console.ReadKey();
       } else if (key == kEscapeKey) {
-        break;
+        break;  // the cells done so far are changed, the others not
       }
     }
   }
+  if (!staged.empty() && !WriteJobList(folder, job, staged)) {
+    console.Print(std::string("Unable to Write ") + kJobList + "\n");
+    ClearStaging(staging);
+    return Refuse("No Cell was Changed\n");
+  }
+  if (!staged.empty() && !ReplaceListedCells(folder, job, staged, console))
+    return Refuse("Run lyrshift Again to Finish\n");
+  ClearStaging(staging);
   WaitForKey(console);
   return 0;
 }

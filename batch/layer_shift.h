@@ -26,8 +26,12 @@ CellListResult ReadCellList(std::string_view path, std::vector<std::string>& nam
 void ShiftLayerRecords(tlc::TlcStream& in, tlc::TlcWriter& out, ShiftMode mode, int oldLayer, int newLayer,
                        Console& console);
 
-// The program: arguments without the program's own name ("m", "5", "7", "D:\CHIP\"). Returns the exit
-// status: 1 when a layer is out of range or CELLS.REF is missing or too long, else 0.
+// The program: arguments without the program's own name ("m", "5", "7", "D:\CHIP\"). The changed cells
+// replace the folder's all at once; a run stopped part way changed none of them, or left the list of
+// those still to replace, which the next run in the folder finishes first (and, asked for the same
+// job, does not do it again). Returns the exit status: 1 when the job was refused (a layer out of
+// range, CELLS.REF missing or too long, another program writing in the folder) or a cell could not
+// be written, else 0.
 int RunLayerShift(const std::vector<std::string>& args, Console& console);
 
 }  // namespace batch

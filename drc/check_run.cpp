@@ -220,6 +220,7 @@ class Run {
  private:
   void Box(const std::string& text) { m_.job.ui->Box(kProgram, text, tell::Buttons::Ok); }
   void Lines();
+  void CountLine();  // the areas done and the flags
   void ReportHeader();
   int Area();  // 1 go on, 0 the run ends (abort or run error)
   bool Areas();
@@ -261,11 +262,7 @@ void Run::Lines() {
                          utilib::Format("Cell: %s    Check %d: %s    Est.Time: %ldhr %ldmin %ldsec", m_.cellName.c_str(),
                                         m_.checkNumber, m_.title.c_str(), seconds / 3600, seconds / 60 % 60,
                                         seconds % 60));
-  m_.job.ui->SetItemText(kProgressItem2,
-                         utilib::Format("%ld of %ld Areas Completed  (%d Flags, %d Total)   Res= %g%s   Dist= %g%s   "
-                                        "Lambda= %g",
-                                        done_, total_, m_.checkFlags, m_.totalFlags, m_.geometry.resolution, n,
-                                        m_.geometry.distance, n, m_.lambda));
+  CountLine();
   const AreaFrame& f = m_.frame;
   m_.job.ui->SetItemText(
       kProgressItem3,
@@ -275,6 +272,15 @@ void Run::Lines() {
   AreaProgress p{double(w_.left), double(w_.bottom), double(w_.right), double(w_.top),
                  double(f.x0),    double(f.y0),     double(f.x1),    double(f.y1)};
   m_.view.ShowProgress(p);
+}
+
+void Run::CountLine() {
+  const char* n = d_.unit.c_str();
+  m_.job.ui->SetItemText(kProgressItem2,
+                         utilib::Format("%ld of %ld Areas Completed  (%d Flags, %d Total)   Res= %g%s   Dist= %g%s   "
+                                        "Lambda= %g",
+                                        done_, total_, m_.checkFlags, m_.totalFlags, m_.geometry.resolution, n,
+                                        m_.geometry.distance, n, m_.lambda));
 }
 
 void Run::ReportHeader() {
@@ -569,11 +575,12 @@ RunOutcome Run::Go() {
   auto report = std::make_unique<os::TextWriter>();
   const bool erase = s_.eraseReport && !resuming;
   if (!report->Open(s_[kReportName], erase, !erase)) {
-    Box("Can't Open Report File");
+    Box("Can't Open Report File " + utilib::FailedWriteText(s_[kReportName]));
     return finish(0);
   }
   m_.job.report = std::move(report);
   if (!d_.index || db::FindCell(*d_.index, s_[kCell]) == 0) {
+    utilib::TellCellNotInDrawing(m_.job, s_.unknownCell.empty() ? s_[kCell] : s_.unknownCell);
     s_[kCell] = "???";
     return finish(0);
   }
@@ -606,6 +613,9 @@ RunOutcome Run::Go() {
     ReportHeader();
     start_ = tick_();
     if (!Areas()) return finish(0);
+    // The line counts an area as done when the next one begins: after the last it says all are.
+    done_ = total_;
+    CountLine();
     s_[kAreaLeft].clear();
     s_[kAreaBottom].clear();
     s_[kResolution].clear();

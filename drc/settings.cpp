@@ -71,8 +71,12 @@ void NormaliseSettings(DrcSettings& s, const DrawingUnits& drawing) {
   UpperCase(s[kCell]);
   UpperCase(s[kCheckFile]);
   if (s[kCheckFile].find('.') == std::string::npos) s[kCheckFile] += ".DRC";
-  if (drawing.index && db::FindCell(*drawing.index, s[kCell]) == 0)
+  if (drawing.index && db::FindCell(*drawing.index, s[kCell]) == 0) {
+    if (s[kCell] != "???") s.unknownCell = s[kCell];
     s[kCell] = "???";
+  } else if (drawing.index) {
+    s.unknownCell.clear();
+  }
 
   Count(s[kStartCheck], 1);
   Count(s[kFinishCheck], 1);

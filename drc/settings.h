@@ -60,6 +60,9 @@ struct DrcSettings {
   bool editorWindow = false;
   double editorLeft = 0, editorBottom = 0, editorRight = 0, editorTop = 0;
 
+  // The name the Cell field held when normalising found no such cell and wrote "???": a Go tells it.
+  std::string unknownCell;
+
   // Normalised values.
   double lambda = 1;
   int fileLimit = 10;

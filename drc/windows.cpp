@@ -7,6 +7,7 @@
 #include "platform/gfx/canvas.h"
 #include "platform/ui/talk_box.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/window.h"
 #include "utilib/frame/dialogs.h"
 #include "utilib/layer_filter.h"
@@ -240,6 +241,8 @@ void WindowView::ShowMapper(const gfx::Surface& picture, std::string_view line1,
     mapper_ = ui::OpenDialog("MAPPER", owner_, [](ui::Wnd, ui::Message m, ui::WParam, ui::LParam) -> ui::Result {
       return m == ui::msg::Close ? 1 : 0;
     });
+    // The progress stays in sight beside the map.
+    if (ui::IsAlive(display_)) ui::PlaceClearOf(mapper_, display_);
   }
   if (gfx::Surface* s = ui::ItemSurface(mapper_, kMapperPicture)) {
     gfx::Canvas c(*s);

@@ -61,7 +61,7 @@ void WriteSubcircuitLine(Extraction& x, const std::string& name, InstanceTexts& 
 
 bool OpenOutput(Extraction& x, os::TextWriter& w, const std::string& path) {
   if (w.Open(path)) return true;
-  utilib::RouteMessage(x.job, utilib::Format("Unable to Open %s ... Can't Continue", path.c_str()),
+  utilib::RouteMessage(x.job, "Unable to Open " + utilib::FailedWriteText(path) + " ... Can't Continue",
                        utilib::MessageKind::ReportAndBox, 0);
   return false;
 }
@@ -322,7 +322,7 @@ int RunExtraction(Extraction& x) {
 
   const std::string report = db::ProperCasePath(x.sw.reportName);
   if (!utilib::OpenReport(job, report)) {
-    utilib::RouteMessage(job, utilib::Format("Unable to Open %s ... Can't Continue", report.c_str()),
+    utilib::RouteMessage(job, "Unable to Open " + utilib::FailedWriteText(report) + " ... Can't Continue",
                          utilib::MessageKind::ReportAndBox, 0);
     return 2;
   }
@@ -340,8 +340,7 @@ int RunExtraction(Extraction& x) {
   // Nothing can be written for a cell the index lacks: a failed run, not a completed one.
   const int top = FindTopCell(index, x.sw.cellName);
   if (top == 0) {
-    utilib::RouteMessage(job, utilib::Format("%s is not in CELLS6.DBD", x.sw.cellName.c_str()),
-                         utilib::MessageKind::ReportAndBox, 0);
+    utilib::TellCellNotInDrawing(job, x.sw.cellName);
     return 0;
   }
 

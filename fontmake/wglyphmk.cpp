@@ -54,6 +54,9 @@ int InstallGlyph(ui::Wnd main) {
   fontmake::GlyphRequest request;
   ui::WindowTalk boxes(main);
   for (;;) {
+    // A script that failed (a dialog or box it left unanswered is cancelled) ends the run rather
+    // than meeting the dialog again and again.
+    if (ui::ScriptStatus() != 0) return 1;
     const int r = RunTffDialog(main, request);
     if (r == kDialogExit || r < 0) return 1;  // a missing template cannot be worked either
     if (r != kDialogInstall) continue;

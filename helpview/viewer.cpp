@@ -40,6 +40,15 @@ std::time_t ModificationTime(const std::string& path) {
   return !native.empty() && stat(native.c_str(), &st) == 0 ? st.st_mtime : 0;
 }
 
+// A dialog centred in the room below the window's bars, never above its top edge.
+void PlaceInRoom(ui::Wnd d, const ui::Rect& room) {
+  if (room.IsEmpty()) return;
+  const ui::Rect at = ui::WindowRect(d);
+  const ui::Rect size = ui::ClientRect(d);
+  ui::Move(d, room.left + std::max(0, (room.Width() - at.Width()) / 2),
+           room.top + std::max(0, (room.Height() - at.Height()) / 2), size.Width(), size.Height());
+}
+
 void ShowFileTitle(const Viewer& v, ui::Wnd window) {
   ui::SetTitle(window, std::string(kCaption) + "  ( " + v.file.baseName + " )");
 }
@@ -134,7 +143,8 @@ std::vector<std::string> SecondaryTopicNames(const TopicIndex& index, int m) {
   return names;
 }
 
-int RunLister(ui::Wnd owner, const std::string& title, const std::vector<std::string>& names, int& row) {
+int RunLister(ui::Wnd owner, const std::string& title, const std::vector<std::string>& names, int& row,
+              const ui::Rect& room) {
   const int r = ui::RunDialog("LISTER", owner, [&](ui::Wnd d, ui::Message m, ui::WParam wp, ui::LParam) -> ui::Result {
     switch (m) {
       case ui::msg::InitDialog: {
@@ -145,6 +155,7 @@ int RunLister(ui::Wnd owner, const std::string& title, const std::vector<std::st
           ui::ListAdd(d, kListerList, name);
         }
         ui::ListColumnWidth(d, kListerList, int(8 * longest));
+        PlaceInRoom(d, room);
         return 1;
       }
       case ui::msg::Close:
@@ -188,7 +199,7 @@ int ScrollHelper(int top, int lines, int code, int thumb) {
 
 ui::Rect HelperSize() { return {0, 0, 624, 32 * LineHeight() + 40}; }
 
-int RunHelper(ui::Wnd owner, const std::string& title, const std::vector<std::string>& lines) {
+int RunHelper(ui::Wnd owner, const std::string& title, const std::vector<std::string>& lines, const ui::Rect& room) {
   const int lh = LineHeight();
   const int count = int(lines.size());
   int top = 0;
@@ -212,6 +223,7 @@ int RunHelper(ui::Wnd owner, const std::string& title, const std::vector<std::st
         ui::SetScrollPage(d, kHelperScroll, kHelperLines);
         ui::SetScrollPos(d, kHelperScroll, 0);
         ui::InvalidateItem(d, kHelperText);
+        PlaceInRoom(d, room);
         return 1;
       }
       case ui::msg::Paint: {
@@ -370,7 +382,7 @@ int BrowseHelp(Viewer& v, ui::Wnd window, bool manual, tell::Talk& ui) {
     } else {
       v.mainResolved = v.secondaryResolved = true;
       int row = 0;
-      const int r = RunLister(window, "Main Topics", MainTopicNames(v.index), row);
+      const int r = RunLister(window, "Main Topics", MainTopicNames(v.index), row, v.room);
       if (r != 2) return r == 0 ? kBrowseBack : kBrowseQuit;
       m = row + 1;
     }
@@ -385,7 +397,7 @@ int BrowseHelp(Viewer& v, ui::Wnd window, bool manual, tell::Talk& ui) {
           v.secondaryResolved = true;
         } else {
           int row = 0;
-          const int r = RunLister(window, title, SecondaryTopicNames(v.index, m), row);
+          const int r = RunLister(window, title, SecondaryTopicNames(v.index, m), row, v.room);
           if (r == 0) break;
           if (r != 2) return kBrowseQuit;
           s = v.index.FirstOf(m) + row;
@@ -396,7 +408,7 @@ int BrowseHelp(Viewer& v, ui::Wnd window, bool manual, tell::Talk& ui) {
         v.secondary = s;
         TopicTitle(v);
         v.lines = LoadTopicText(in, v.index, s, ui);
-        const int answer = RunHelper(window, v.title, v.lines);
+        const int answer = RunHelper(window, v.title, v.lines, v.room);
         if (answer == kHelperQuit) return kBrowseQuit;
         if (answer == kHelperPrintTopic) return kBrowsePrint;
         if (answer == kHelperBack) {

@@ -43,6 +43,9 @@ struct Viewer {
   int secondary = 0;
   std::vector<std::string> lines;  // of the topic shown
   std::string title;               // of the text dialog
+  // Where the lists and the text open, in screen coordinates: the window's room below its bars
+  // (empty: centred on the window).
+  ui::Rect room;
 
   edui::PrinterSetup printer;
   Margins margins;
@@ -58,9 +61,12 @@ void StartViewer(Viewer& v, const HelpRequest& request, std::string_view suiteDr
 // The 26 lines of the viewer's own help.
 const std::vector<std::string>& BuiltInHelp();
 
-// The dialogs. Lister: 0 back ("<<"), 1 quit, 2 with `row` a double-clicked row.
-int RunLister(ui::Wnd owner, const std::string& title, const std::vector<std::string>& names, int& row);
-int RunHelper(ui::Wnd owner, const std::string& title, const std::vector<std::string>& lines);
+// The dialogs, centred in `room` when it is not empty. Lister: 0 back ("<<"), 1 quit, 2 with `row` a
+// double-clicked row.
+int RunLister(ui::Wnd owner, const std::string& title, const std::vector<std::string>& names, int& row,
+              const ui::Rect& room = {});
+int RunHelper(ui::Wnd owner, const std::string& title, const std::vector<std::string>& lines,
+              const ui::Rect& room = {});
 // The text dialog's size: 624 pixels wide, 32 lines of the fixed face and 40 pixels high.
 ui::Rect HelperSize();
 // FILER: a new help file (the manual's pages are counted anew either way).

@@ -21,9 +21,11 @@ void Quit() { ui::Post(utilib::UtilityWindow(), ui::msg::Close); }
 
 bool Command(int id) {
   const ui::Wnd w = utilib::UtilityWindow();
+  // The lists and the text open below the menu and the toolbar, which stay in sight.
+  viewer.room = utilib::UtilityRoom();
   switch (id) {
     case 10:
-      if (hpv::RunHelper(w, "HPV Help", hpv::BuiltInHelp()) == hpv::kHelperQuit) Quit();
+      if (hpv::RunHelper(w, "HPV Help", hpv::BuiltInHelp(), viewer.room) == hpv::kHelperQuit) Quit();
       break;
     case 11:
       hpv::RunFiler(viewer, w, edui::SuiteDrive());
@@ -72,7 +74,9 @@ int main(int argc, char** argv) {
   p.start = [&request] {
     talk.owner = utilib::UtilityWindow();
     hpv::StartViewer(viewer, request, edui::SuiteDrive());
-    if (!viewer.wantedMain.empty()) ui::Post(utilib::UtilityWindow(), ui::msg::Command, ui::MakeWParam(12, 0));
+    // The file opens at once: at the topic asked for, else at its list of main topics, so a file
+    // that is missing or of another kind is told at the start.
+    ui::Post(utilib::UtilityWindow(), ui::msg::Command, ui::MakeWParam(12, 0));
     ui::BringToTop(utilib::UtilityWindow());
     return true;
   };

@@ -37,7 +37,15 @@ if [[ ${#programs[@]} -eq 0 ]]; then
   echo "No programs in $suite." >&2
   exit 1
 fi
-(cd "$suite" && zip -q -9 "$out/Mero6A.zip" "${programs[@]}")
+# The programs go out without their debug information (most of their size); the built ones keep it.
+mkdir "$stage/programs"
+for name in "${programs[@]}"; do
+  cp -p "$suite/$name" "$stage/programs/$name"
+  if [[ $(head -c 4 "$stage/programs/$name" | od -An -tx1 | tr -d ' \n') == 7f454c46 ]]; then
+    strip --strip-debug "$stage/programs/$name"
+  fi
+done
+(cd "$stage/programs" && zip -q -9 "$out/Mero6A.zip" "${programs[@]}")
 
 if [[ -d $build/demo ]]; then
   (cd "$build/demo" && zip -q -9 "$stage/Tutor.zip" ./*)

@@ -276,7 +276,9 @@ Unzipper::Next Unzipper::UnzipMember(Member& m) {
     Line(Format("%s ... encrypted, can't unzip", shown.c_str()), kSeverityMember);
     return Skip(m);
   }
-  const std::string name = db::ProperCasePath(m.name);
+  // The name the archive gives, case and all: on a file system that tells cases apart the suite's
+  // programs must keep the lower-case names they are run by.
+  const std::string& name = m.name;
   if (IsFolderName(m.name)) {
     if (MakeFolders(target_, name)) Line(Format("%s ... OK", shown.c_str()), kSeverityNone);
     else Line(Format("Unable to open %s file ... can't continue", shown.c_str()), kSeverityFatal);

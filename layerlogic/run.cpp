@@ -409,6 +409,7 @@ int Run::Go() {
 
   const int row = db::FindCell(db_.index, s_.Cell()) ? db_.index.foundRow : 0;
   if (row < 1) {
+    utilib::TellCellNotInDrawing(job_, s_.unknownCell.empty() ? s_.Cell() : s_.unknownCell);
     s_.slots[kCell] = "???";
     return 0;
   }
@@ -426,7 +427,14 @@ int Run::Go() {
       !utilib::AskOkOrAbort(job_, utilib::Format("%lld Areas to Map ... Continue?", static_cast<long long>(tiles_))))
     return 0;
   // Nothing replaces an old output file before the run can start.
-  if (!IsUsableFileName(s_.OutputFile()) || !sink_.Open(db::FileNameForWrite(s_.OutputFile()))) return 0;
+  if (!IsUsableFileName(s_.OutputFile())) {
+    job_.ui->Box(job_.programName, "Name of Output TLC File is Missing", tell::Buttons::Ok);
+    return 0;
+  }
+  if (!sink_.Open(db::FileNameForWrite(s_.OutputFile()))) {
+    utilib::TellWriteFailure(job_, s_.OutputFile());
+    return 0;
+  }
   tlc::TlcWriterOptions options = tlc::UtilityWriterOptions();
   options.outline = tlc::HeaderOutline::ScaleWide;
   options.countsFromRecords = true;

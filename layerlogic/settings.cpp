@@ -67,7 +67,12 @@ void Normalise(Settings& s, const Drawing& d) {
   const double u = d.scale > 0 ? d.scale : 1.0;
 
   v[kCell] = tlc::UpperCase(v[kCell]);
-  if (!d.hasCell || !d.hasCell(v[kCell])) v[kCell] = "???";
+  if (!d.hasCell || !d.hasCell(v[kCell])) {
+    if (d.hasCell && v[kCell] != "???") s.unknownCell = v[kCell];
+    v[kCell] = "???";
+  } else {
+    s.unknownCell.clear();
+  }
 
   std::string& out = v[kOutput];
   out = tlc::UpperCase(out);

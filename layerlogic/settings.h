@@ -73,6 +73,8 @@ struct Settings {
   std::vector<std::string> slots = std::vector<std::string>(kSlots);
   // Set by Fit: the next normalisation takes the window from here.
   std::optional<Window> fit;
+  // The name the Cell field held when normalising found no such cell and wrote "???": a Go tells it.
+  std::string unknownCell;
 
   // Normalised values.
   int layerA = 1, layerB = 2, layerOut = 3;

@@ -7,6 +7,7 @@
 #include "layerlogic/run.h"
 #include "platform/ui/talk_box.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 #include "utilib/frame/dialogs.h"
@@ -117,6 +118,8 @@ class WindowView : public RunView {
                                [](ui::Wnd, ui::Message m, ui::WParam, ui::LParam) -> ui::Result {
                                  return m == ui::msg::Close ? 1 : 0;  // it goes when the tile is done
                                });
+      // The progress stays in sight beside the map.
+      if (ui::IsAlive(utilib::UtilityDisplay())) ui::PlaceClearOf(mapper_, utilib::UtilityDisplay());
     }
     if (gfx::Surface* s = ui::ItemSurface(mapper_, kMapArea)) {
       const int w = s->width, h = s->height;

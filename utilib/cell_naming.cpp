@@ -68,7 +68,8 @@ bool RankedHierarchy::RaiseRanks(StructureTable& table, const std::function<void
 
 bool AddStructureName(Job& job, StructureTable& table) {
   if (table.Count() < table.limit) return true;
-  if (!table.overflow) job.ui->Box(job.programName, table.overflowMessage, tell::Buttons::Ok);
+  // In the report too: what the cells past the limit held is counted there as not converted.
+  if (!table.overflow) RouteMessage(job, table.overflowMessage, MessageKind::ReportAndBox, 0);
   table.overflow = true;
   return false;
 }

@@ -92,4 +92,18 @@ std::int64_t LargestDivisorNotAbove(std::int64_t g, std::int64_t limit) {
   return best;
 }
 
+std::int64_t DoubledArea(const std::vector<TlcPoint>& p) {
+  std::int64_t sum = 0;
+  for (std::size_t i = 0; i + 1 < p.size(); ++i)
+    sum += static_cast<std::int64_t>(p[i].x) * p[i + 1].y - static_cast<std::int64_t>(p[i + 1].x) * p[i].y;
+  if (!p.empty()) sum += static_cast<std::int64_t>(p.back().x) * p.front().y - static_cast<std::int64_t>(p.front().x) * p.back().y;
+  return sum < 0 ? -sum : sum;
+}
+
+bool PiecesCoverExactly(const std::vector<TlcPoint>& polygon, const std::vector<std::vector<TlcPoint>>& pieces) {
+  std::int64_t total = 0;
+  for (const auto& piece : pieces) total += DoubledArea(piece);
+  return total == DoubledArea(polygon);
+}
+
 }  // namespace utilib

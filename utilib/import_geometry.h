@@ -17,6 +17,12 @@ using TlcPoint = db::PathPoint;
 bool SplitPolygon(const std::vector<TlcPoint>& polygon, std::size_t limit,
                   std::vector<std::vector<TlcPoint>>& pieces);
 
+// Twice the area a closed outline encloses, whatever its direction.
+std::int64_t DoubledArea(const std::vector<TlcPoint>& outline);
+
+// Whether the pieces' areas add up to the polygon's: no cut had to round a point to the grid.
+bool PiecesCoverExactly(const std::vector<TlcPoint>& polygon, const std::vector<std::vector<TlcPoint>>& pieces);
+
 // The largest divisor of g that is not above `limit` (g 0 gives the limit).
 std::int64_t LargestDivisorNotAbove(std::int64_t g, std::int64_t limit);
 

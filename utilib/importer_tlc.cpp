@@ -16,13 +16,37 @@ std::int32_t RoundTextSize15(double size) {
   return static_cast<std::int32_t>(r);
 }
 
-std::string ImportEndText(int tlcFiles, int leftOut, std::string_view leftOutWords, int approximated) {
-  if (leftOut <= 0 && approximated <= 0) return Format("Completed ... %d TLC Files Made", tlcFiles);
+std::string ImportEndText(int tlcFiles, int leftOut, std::string_view leftOutWords, int approximated,
+                          int changed, std::string_view changedWords) {
+  if (leftOut <= 0 && approximated <= 0 && changed <= 0) return Format("Completed ... %d TLC Files Made", tlcFiles);
   std::string text = "Some Error Occurred";
   if (leftOut > 0)
     text += Format(" ... %d %.*s", leftOut, static_cast<int>(leftOutWords.size()), leftOutWords.data());
+  if (changed > 0)
+    text += Format(" ... %d %.*s", changed, static_cast<int>(changedWords.size()), changedWords.data());
   if (approximated > 0) text += Format(" ... %d Instances Approximated", approximated);
   return text + " ... Conversion may be Incorrect";
+}
+
+bool CheckDestination(Job& job, std::string_view folder) {
+  std::string reason;
+  if (os::CanWriteFolder(folder, &reason)) return true;
+  std::string shown = folder.empty() ? os::CurrentFolder() : os::NativePath(folder);
+  if (shown.empty()) shown = std::string(folder);
+  StopJob(job, Format("Unable to Write TLC Files in %s ... %s ... Can't Continue", shown.c_str(), reason.c_str()));
+  return false;
+}
+
+std::string FittingScaleHint(double scale, double largest, std::string_view unit) {
+  // A value beyond any double's range fits no scale.
+  if (!std::isfinite(largest) || !(largest > 0)) return "";
+  const double fit = scale * 8388607.0 / largest;
+  if (!(fit > 0) || !std::isfinite(fit)) return "";
+  double step = std::pow(10.0, std::floor(std::log10(fit)));
+  double nice = step;
+  for (double m : {2.0, 5.0, 10.0})
+    if (m * step <= fit) nice = m * step;
+  return Format(" ... %g MERO Units per %.*s would Fit", nice, static_cast<int>(unit.size()), unit.data());
 }
 
 ImporterTlc::ImporterTlc(Job& job, ImporterKind kind, std::string_view destination)
@@ -134,6 +158,7 @@ int ImporterTlc::CreateCellTlc(std::string_view name) {
     options.onRecord = [this](const tlc::TlcRecordCounts& counts) { UpdateDisplayCounters(counts); };
   sink_ = std::move(sink);
   writer_ = std::make_unique<tlc::TlcWriter>(*sink_, std::move(options));
+  entriesBefore_ = cellsRef_ ? cellsRef_->Entries() : 0;
   SetItemText(job_, path, kItemCellPath);
   return 1;
 }
@@ -144,6 +169,8 @@ int ImporterTlc::CloseCellTlc() {
   writer_.reset();
   int committed = sink_->Commit();
   sink_.reset();
+  // CELLS.REF lists only cells whose files were written.
+  if (!(ok && committed) && cellsRef_) cellsRef_->KeepEntries(entriesBefore_);
   return ok && committed ? 1 : 0;
 }
 

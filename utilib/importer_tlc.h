@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "editor/tlc/writer.h"
+#include "utilib/file_kind.h"
 #include "utilib/job.h"
 
 namespace utilib {
@@ -31,11 +32,21 @@ constexpr int kItemMaxBoxes = 508, kItemMaxPaths = 510, kItemMaxTexts = 511, kIt
 // The size rounded to a multiple of 15 within 15 .. 61440.
 std::int32_t RoundTextSize15(double size);
 
-// An import's final message: "Completed ... N TLC Files Made", or, when it left things out or placed
-// instances only roughly, "Some Error Occurred ... N <leftOutWords> ... M Instances Approximated
-// ... Conversion may be Incorrect" (leftOutWords: "Entities not Converted" and the like), each count
-// only when there is one.
-std::string ImportEndText(int tlcFiles, int leftOut, std::string_view leftOutWords, int approximated);
+// An import's final message: "Completed ... N TLC Files Made", or, when it left things out, changed
+// them or placed instances only roughly, "Some Error Occurred ... N <leftOutWords> ... K
+// <changedWords> ... M Instances Approximated ... Conversion may be Incorrect" (leftOutWords:
+// "Entities not Converted" and the like), each count only when there is one.
+std::string ImportEndText(int tlcFiles, int leftOut, std::string_view leftOutWords, int approximated,
+                          int changed = 0, std::string_view changedWords = {});
+
+// Whether the destination folder can take the import's files: false, with the folder and the
+// system's reason told and the job stopped, when it is missing or cannot be written.
+bool CheckDestination(Job& job, std::string_view folder);
+
+// Coordinates up to `largest` TLC units were held at the limit at `scale` TLC units per unit: the
+// report's hint " ... N MERO Units per <unit> would Fit", N the largest of 1, 2 or 5 times a power
+// of ten at which they do; "" when none would (a value beyond a double's range).
+std::string FittingScaleHint(double scale, double largest, std::string_view unit);
 
 class ImporterTlc {
  public:
@@ -88,6 +99,7 @@ class ImporterTlc {
   std::unique_ptr<tlc::CellsRefWriter> cellsRef_;
   std::unique_ptr<tlc::FileSink> sink_;
   std::unique_ptr<tlc::TlcWriter> writer_;
+  int entriesBefore_ = 0;  // CELLS.REF's entries before the current cell's
   tlc::TlcRecordCounts maxima_;
   // What the counter items show: the current cell's five counts, then the five maxima.
   long long shown_[10] = {};

@@ -1,5 +1,7 @@
 #include "utilib/job.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -72,6 +74,24 @@ void ReportOnNextLine(Job& job, std::string_view text, int n, int first) {
   RouteMessage(job, text, MessageKind::ReportAndItem, item);
 }
 
+std::string RunLockPath(std::string_view program, std::string_view folder) {
+  return os::FolderLockPath(folder) + "-" + std::string(program);
+}
+
+bool LockRunOutputs(Job& job) {
+  const std::string path = RunLockPath(job.programName);
+  std::string reason;
+  if (job.outputsLock.Acquire(path, os::LockMode::kExclusive, 0, &reason)) return true;
+  if (reason != os::kLockHeldReason) return true;
+  job.ui->SetDisplayTitle(Format("Waiting for Another %s Run to End ...", job.programName.c_str()));
+  if (job.outputsLock.Acquire(path, os::LockMode::kExclusive, os::kFolderLockWaitMs, &reason) ||
+      reason != os::kLockHeldReason)
+    return true;
+  RouteMessage(job, Format("Aborted ... Another %s Run is Writing its Report in this Folder", job.programName.c_str()),
+               MessageKind::ReportAndBox, 0);
+  return false;
+}
+
 bool OpenReport(Job& job, std::string_view path) {
   auto writer = std::make_unique<os::TextWriter>();
   if (!writer->Open(path)) return false;
@@ -115,6 +135,28 @@ bool PollEscape(Job& job) {
 void StopJob(Job& job, std::string_view text) {
   RouteMessage(job, text, MessageKind::ReportAndBox, 0);
   job.abort = true;
+}
+
+void TellCellNotInDrawing(Job& job, std::string_view name) {
+  RouteMessage(job, std::string(name) + " is not in CELLS6.DBD", MessageKind::ReportAndBox, 0);
+}
+
+std::string FailedWriteText(std::string_view path) {
+  // Only a failure of this file: an older one (a set-up file) must not stand in for it.
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::vector<os::WriteFailure> failures = os::TakeWriteFailures();
+  for (auto f = failures.rbegin(); f != failures.rend(); ++f) {
+    const std::string& p = f->path;
+    if (!name.empty() && p.size() >= name.size() &&
+        strncasecmp(p.data() + p.size() - name.size(), name.data(), name.size()) == 0)
+      return p + " (" + f->reason + ")";
+  }
+  return std::string(path);
+}
+
+void TellWriteFailure(Job& job, std::string_view path) {
+  RouteMessage(job, "Unable to Write " + FailedWriteText(path), MessageKind::ReportAndBox, 0);
 }
 
 void TellSetAside(Job& job, std::string_view cellName, const db::AsideRecords& records) {

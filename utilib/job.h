@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/lock.h"
 #include "platform/os/textfile.h"
 #include "platform/tell/talk.h"
 
@@ -43,6 +44,9 @@ struct Job {
   std::string messageBuffer;  // the line about to go to the report
   int rotatingCounter = 0;
 
+  // Held while the job writes its report and numbered outputs (LockRunOutputs).
+  os::FileLock outputsLock;
+
   // What TellSetAside told this run, and how many records it named.
   std::set<std::string> asideTold;
   int asideRecords = 0;
@@ -69,6 +73,16 @@ void ReportPrintf(Job& job, const char* format, ...) __attribute__((format(print
 // Closes the report; 1 when every byte reached the file (or there was none), else 0.
 int CloseReport(Job& job);
 
+// One run of a program at a time writes its report and its numbered outputs (map files) in a folder:
+// the lock file of `program`'s runs there.
+std::string RunLockPath(std::string_view program, std::string_view folder = "");
+// Takes that lock of the job's program in the current folder for the rest of the job. While another
+// run holds it the display's title says so and the job waits, up to os::kFolderLockWaitMs; then the
+// job is refused: "Aborted ... Another PROGRAM Run is Writing its Report in this Folder" in a box,
+// false. A folder where no lock file can be made has no other run to wait for: true (the job's own
+// writes then say what fails).
+bool LockRunOutputs(Job& job);
+
 // Yields to the user for the given time; Esc, Cancel or closing sets the abort flag.
 void ShowPause(Job& job, int milliseconds);
 // Polls the Esc key; sets the abort flag while it is down. Gives the abort flag.
@@ -76,6 +90,16 @@ bool PollEscape(Job& job);
 // A condition the job cannot go on from: the text in the report, framed by blank lines, and in a
 // message box; the abort flag is set.
 void StopJob(Job& job, std::string_view text);
+// The cell a run was given is not in the drawing's cell index: "NAME is not in CELLS6.DBD" in the
+// report (when open) and a box. The caller ends the run.
+void TellCellNotInDrawing(Job& job, std::string_view name);
+// A write that failed, as the user is told of it: "PATH (REASON)", the full path and the system's
+// reason of the last failed write of this thread to a file of that name (os::TakeWriteFailures),
+// else `path` alone.
+std::string FailedWriteText(std::string_view path);
+// A file the run must write could not be made or written: "Unable to Write " and FailedWriteText in
+// the report (when open) and a box.
+void TellWriteFailure(Job& job, std::string_view path);
 // Records of a cell's files that the run cannot use: the loader set them aside (a layer outside
 // 1..64, a reference to no cell) and the run goes on without them. Told in the editor's words
 // ("LEAF: 1 Record Set Aside: ..."), each text once a run: the first in the report and a box, the

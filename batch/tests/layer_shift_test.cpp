@@ -2,6 +2,8 @@
 // last, and the program's refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -73,6 +75,12 @@ class LayerShift : public ::testing::Test {
                          "=B\r\n5 1 1 2 2\r\n");
   }
   int Run(std::vector<std::string> args) { return batch::RunLayerShift(args, console); }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.root)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 };
 
 TEST_F(LayerShift, MoveAndCopyChangeOnlyTheOldLayer) {
@@ -106,8 +114,8 @@ TEST_F(LayerShift, TheHeaderComesLastWithTheCountsWritten) {
   EXPECT_EQ(tlc::ReadTlcHeader(stream, header, &found), 1);
   EXPECT_TRUE(found);
   EXPECT_EQ(header.paths, 6);
-  // Nothing but the cells' files is left in the folder.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.root), {}), 3);
+  // Nothing but the cells' files (and the folder's lock file) is left in the folder.
+  EXPECT_EQ(Entries(), (std::vector<std::string>{".mero-lock", "CELLS.REF", "SUB.TLC", "TOP.TLC"}));
 }
 
 TEST_F(LayerShift, RefusalsChangeNothing) {
@@ -160,12 +168,93 @@ TEST_F(LayerShift, DamagedFilesAndNamesArePassedOver) {
 
 TEST_F(LayerShift, EscStopsBeforeTheNextCellAndAnExtendedKeyDoesNot) {
   console.keys = {batch::kExtendedKey, 'H', batch::kEscapeKey};
-  dir.Write("CELLS.REF", "3\r\nSUB\r\n1\r\nSUB\r\n1\r\nTOP\r\n1\r\n");
-  Run({"m", "5", "7", dir.root + "/"});
-  EXPECT_NE(console.out.find("Layer 5 Moved to 7 in SUB.TLC\nLayer 5 Moved to 7 in SUB.TLC\n\nPress a key"),
+  // A cell listed twice is copied once.
+  dir.Write("CELLS.REF", "3\r\nSUB\r\n1\r\nsub\r\n1\r\nTOP\r\n1\r\n");
+  EXPECT_EQ(Run({"c", "5", "7", dir.root + "/"}), 0);
+  EXPECT_NE(console.out.find("3 Cells\nLayer 5 Copied to 7 in SUB.TLC\n\nPress a key"), std::string::npos)
+      << console.out;
+  EXPECT_EQ(Records(dir.Read("SUB.TLC")), (std::vector<std::string>{"B5", "B7"}));
+  EXPECT_EQ(dir.Read("TOP.TLC"), kCell);
+}
+
+// What one clean run leaves; each interrupted run below must come to the same.
+class InterruptedShift : public LayerShift {
+ protected:
+  std::string cleanTop, cleanSub;
+  void SetUp() override {
+    LayerShift::SetUp();
+    ASSERT_EQ(Run({"c", "5", "7", dir.root + "/"}), 0);
+    cleanTop = dir.Read("TOP.TLC");
+    cleanSub = dir.Read("SUB.TLC");
+    LayerShift::SetUp();
+    console.out.clear();
+  }
+  void ExpectOneCleanRun() {
+    EXPECT_EQ(dir.Read("TOP.TLC"), cleanTop);
+    EXPECT_EQ(dir.Read("SUB.TLC"), cleanSub);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".mero-lock", "CELLS.REF", "SUB.TLC", "TOP.TLC"}));
+  }
+};
+
+TEST_F(InterruptedShift, StoppedWhileStagingChangedNothingAndRunsAgainWhole) {
+  dir.Write(".mero-lyrshift/TOP.TLC", "=B\r\n5 0 0");
+  dir.Write(".mero-lyrshift/SUB.TLC.Xy12ab", "half");
+  EXPECT_EQ(Run({"c", "5", "7", dir.root + "/"}), 0);
+  EXPECT_NE(console.out.find("An Interrupted Run Changed No Cell ... Its Files were Removed\n3 Cells\n"
+                             "Layer 5 Copied to 7 in TOP.TLC\nLayer 5 Copied to 7 in SUB.TLC\n"),
             std::string::npos)
       << console.out;
+  ExpectOneCleanRun();
+}
+
+TEST_F(InterruptedShift, StoppedWhileReplacingIsFinishedAndNotDoneTwice) {
+  // The job listed, TOP already replaced, SUB still staged.
+  const std::string sub = dir.Read("SUB.TLC");
+  dir.Write("TOP.TLC", cleanTop);
+  dir.Write(".mero-lyrshift/SUB.TLC", cleanSub);
+  dir.Write(".mero-lyrshift.job", "c 5 7\r\nTOP\r\nSUB\r\n");
+  EXPECT_EQ(Run({"c", "5", "7", dir.root + "/"}), 0);
+  EXPECT_NE(console.out.find("Finishing the Interrupted Run ...\nLayer 5 Copied to 7 in TOP.TLC\n"
+                             "Layer 5 Copied to 7 in SUB.TLC\nInterrupted Run Finished ... Same Job not Done Twice\n"),
+            std::string::npos)
+      << console.out;
+  ExpectOneCleanRun();
+  EXPECT_NE(sub, cleanSub);
+
+  // Stopped after the last replacement: nothing left to replace, the list alone goes.
+  dir.Write(".mero-lyrshift.job", "c 5 7\r\nTOP\r\nSUB\r\n");
+  EXPECT_EQ(Run({"c", "5", "7", dir.root + "/"}), 0);
+  ExpectOneCleanRun();
+
+  // Another job asked for: the interrupted one is finished first, then the new one runs.
+  dir.Write("TOP.TLC", kCell);
+  dir.Write(".mero-lyrshift/TOP.TLC", cleanTop);
+  dir.Write(".mero-lyrshift.job", "c 5 7\r\nTOP\r\n");
+  console.out.clear();
+  EXPECT_EQ(Run({"m", "6", "8", dir.root + "/"}), 0);
+  EXPECT_NE(console.out.find("Layer 5 Copied to 7 in TOP.TLC\nInterrupted Run Finished\n3 Cells\n"
+                             "Layer 6 Moved to 8 in TOP.TLC\n"),
+            std::string::npos)
+      << console.out;
+  EXPECT_EQ(Records(dir.Read("TOP.TLC")), (std::vector<std::string>{"C3:SUB@100", "B5", "B7", "B8", "P5/3", "P7/3",
+                                                                    "P8/3", "T5: =B", "T7: =B", "T9:=Bx"}));
+}
+
+TEST_F(LayerShift, ACellThatCannotBeWrittenChangesNoCellAndExits1) {
+  // A big cell last: the disk is "full" for it alone, by a file-size limit on this process.
+  std::string big = "=H\r\nBIG\r\n6.0\r\n6.0\r\n1000\r\num\r\n01/01/20\r\n10:00:00\r\n1 0 0 1 0\r\n0 0 0 0\r\n";
+  for (int i = 0; i < 3000; ++i) big += "=B\r\n5 0 0 10 10\r\n";
+  dir.Write("BIG.TLC", big);
+  dir.Write("CELLS.REF", "3\r\nTOP\r\n1\r\nSUB\r\n1\r\nBIG\r\n1\r\n");
+  {
+    ostest::DiskFullPast full(40000);
+    EXPECT_EQ(Run({"c", "5", "7", dir.root + "/"}), 1);
+  }
+  EXPECT_NE(console.out.find("3 Cells\nUnable to Write BIG.TLC\nNo Cell was Changed\n"), std::string::npos)
+      << console.out;
   EXPECT_EQ(dir.Read("TOP.TLC"), kCell);
+  EXPECT_EQ(dir.Read("BIG.TLC"), big);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{".mero-lock", "BIG.TLC", "CELLS.REF", "SUB.TLC", "TOP.TLC"}));
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ class Exporter {
   utilib::MainFileName main_;
   utilib::CellList cells_;
   int writing_ = 0;  // the listed cell whose symbol is being written
+  std::string cifLayer_;  // the layer the symbol's last "L" made current
   std::vector<CifLayer> layers_;
   double scale_ = 1;  // S
   std::string unit_;
@@ -241,8 +242,13 @@ void Exporter::WriteTexts(const tlc::TlcText& text) {
   v.orientation = text.orientation;
   v.x = Out(text.x);
   v.y = Out(text.y);
-  // The template's text field escapes what would split the field or end the command.
+  // The template's text field quotes what would split the field or end the command.
   v.text = text.text;
+  // A reader puts a text on the current layer: its own is made current first.
+  if (v.layerName && *v.layerName != cifLayer_) {
+    out_.Layer(*v.layerName);
+    cifLayer_ = *v.layerName;
+  }
   for (const std::string& tmpl : {template_, std::string(kMeroTemplate)}) {
     const std::string command = BuildCifLabel(tmpl, v);
     if (!command.empty()) {
@@ -285,6 +291,7 @@ void Exporter::ConvertTlcRecordsToCif(const CellRecords& r, int selection, const
       if (recordLayer != selection) continue;
       if (!layerWritten) {
         out_.Layer(layer->name);
+        cifLayer_ = layer->name;
         layerWritten = true;
       }
       if (item.kind == tlc::Keyword::Box) WriteBox(r.boxes[item.index]);
@@ -300,6 +307,7 @@ void Exporter::ConvertTlcRecordsToCif(const CellRecords& r, int selection, const
 void Exporter::WriteCifSymbol(int number) {
   const utilib::CellListEntry& cell = cells_[number];
   writing_ = number;
+  cifLayer_.clear();
   current_ = {};
   for (int i = 0; i < 5; ++i) utilib::SetItemNumber(job_, 0, kExpCounts + i);
   utilib::ClearMessageLines(job_, 5, kExpMessages);

@@ -14,6 +14,7 @@
 #include "editor/db/orientation.h"
 #include "editor/tlc/records.h"
 #include "platform/os/textfile.h"
+#include "utilib/file_kind.h"
 #include "utilib/import_geometry.h"
 #include "utilib/importer_tlc.h"
 #include "utilib/layer_filter.h"
@@ -24,6 +25,8 @@ namespace {
 
 using utilib::Format;
 using Point = db::PathPoint;
+
+constexpr std::int32_t kTlcLimit = 8388607;
 
 std::int64_t Gcd(std::int64_t a, std::int64_t b) {
   while (b != 0) {
@@ -59,6 +62,8 @@ bool CellNameCommand(std::string_view command, char digit, std::string& name) {
   return true;
 }
 
+std::string Points(std::size_t n) { return Format(n == 1 ? "%d Point" : "%d Points", static_cast<int>(n)); }
+
 class Importer {
  public:
   Importer(utilib::Job& job, ImportSettings& s, const utilib::NewNameAsker& ask)
@@ -68,11 +73,13 @@ class Importer {
  private:
   void Stop(const std::string& text) { utilib::StopJob(job_, text); }
   void Note(const std::string& text) { utilib::ReportOnNextLine(job_, text, 2, kImpMessages); }
-  // A command refused with its own message: the run must not end as if it came in.
+  // A command refused or changed, with its own message: the run must not end as if it came in whole.
+  // A command counts once, however many things were told of it.
   void Refuse(const std::string& text) {
     Note(text);
-    ++leftOut_;
+    changed_ = true;
   }
+  std::string CellName() const { return row_ >= 0 ? names_.rows[row_].cellName : std::string(); }
   std::string At(const char* what, Point p, int layer) const {
     const double s = scale_ > 0 ? scale_ : 1;
     return Format("%s at X=%g Y=%g L=%d", what, p.x / s, p.y / s, layer);
@@ -80,7 +87,7 @@ class Importer {
   std::string_view Body(const CifCommand& c) const { return std::string_view(text_).substr(c.begin, c.end - c.begin); }
 
   // Analysis.
-  int CountCifEnds();
+  bool CheckFileKind();
   bool ReadCellFileNames(std::string_view cellText);
   bool ReadCifSymbolNames();
   bool AddSymbolName(std::int64_t number, const std::string& name);
@@ -89,7 +96,10 @@ class Importer {
     auto it = rowOfSymbol_.find(number);
     return it == rowOfSymbol_.end() ? -1 : it->second;
   }
-  int LayerOf(std::string_view name) const;
+  // The TLC layer of a CIF layer name; a name matched only by its first four characters, or by none,
+  // is told once. *guessed: a name longer than four characters taken by its first four (a name of
+  // four or fewer is the short form a table name was once written in).
+  int LayerOf(std::string_view name, bool* guessed);
 
   // Conversion.
   bool ConvertCifSymbols();
@@ -101,7 +111,17 @@ class Importer {
   void Feature(std::int64_t raw) {
     if (raw != 0) gcd_ = Gcd(gcd_, raw < 0 ? -raw : raw);
   }
-  std::int32_t Tlc(std::int64_t raw) { return db::RoundToCoordinate(static_cast<double>(raw) * k_); }
+  std::int32_t Tlc(std::int64_t raw) { return Hold(static_cast<double>(raw) * k_); }
+  // A TLC value, held at the limit of the TLC range when beyond it (the command is then told).
+  std::int32_t Hold(double value) {
+    if (!(value <= kTlcLimit && value >= -kTlcLimit)) {
+      held_ = true;
+      const double um = std::fabs(value) / (scale_ > 0 ? scale_ : 1);
+      heldMicrons_ = std::max(heldMicrons_, um);
+      return value > 0 ? kTlcLimit : -kTlcLimit;
+    }
+    return static_cast<std::int32_t>(std::lround(value));  // halves away from zero
+  }
   bool ReadPoints(CifLexer& lex, std::vector<Point>& points);
   void ConvertBox(const CifCommand& c);
   void ConvertPolygon(const CifCommand& c);
@@ -109,6 +129,8 @@ class Importer {
   void ConvertCall(const CifCommand& c);
   void ConvertUserCommand(const CifCommand& c);
   void ConvertText(std::string_view command);
+  bool IsText(std::string_view command) const;
+  void ReportScaleThatFits();
   void WritePath(const std::vector<Point>& points, std::int32_t width);
   void CheckResolution();
   bool WriteTokenCells();
@@ -131,9 +153,17 @@ class Importer {
   double scale_ = 0;  // S
   double k_ = 1;      // TLC units per CIF unit
   int layer_ = 64;
+  bool layerGuessed_ = false;  // the current layer was taken by a part of a longer name
   int wireType_ = 2;  // of the "98" command: 0 flush, 1 round, 2 extended
   bool roundTold_ = false;
   bool outsideTold_ = false;
+  bool textsOutsideTold_ = false;
+  bool changed_ = false;       // the command being converted was refused or changed
+  bool held_ = false;          // a value of the command being converted was beyond the TLC range
+  double heldMicrons_ = 0;     // the largest such value, in micrometres
+  std::string callName_;       // of the call being converted
+  std::vector<std::string> layersTold_;
+  std::vector<std::string> userCommandsTold_;
   std::int64_t gcd_ = 0;
   std::vector<char> converted_;
   std::vector<char> called_;
@@ -143,13 +173,84 @@ class Importer {
   int approximated_ = 0;
 };
 
-int Importer::CountCifEnds() {
-  int ends = 0;
+// A command no CIF writer makes: a letter that starts no command, a definition other than DS, DF
+// and DD, or a command letter that begins a word (as "Box" or "Each" in a text; "End" is the end
+// command as some writers spell it).
+bool Malformed(std::string_view text, const CifCommand& c) {
+  if (c.end >= text.size()) return false;  // cut short by the end of the file: told as such
+  const auto lowerAt = [&](std::size_t i) { return i < c.end && ClassOf(static_cast<unsigned char>(text[i])) == kLower; };
+  switch (c.kind) {
+    case 'D': {
+      std::size_t letters = 0;
+      const char d = DefinitionLetter(text, c, &letters);
+      return d != 'S' && d != 'F' && d != 'D';
+    }
+    case 'L': return false;
+    case 'B':
+    case 'P':
+    case 'W':
+    case 'R':
+    case 'C': return lowerAt(c.begin + 1);
+    case 'E': {
+      // The end command is one letter: what follows it is read here.
+      const auto lower = [&](std::size_t i) { return i < text.size() && ClassOf(static_cast<unsigned char>(text[i])) == kLower; };
+      if (!lower(c.begin + 1)) return false;
+      return !(text.substr(c.begin + 1, 2) == "nd" && !lower(c.begin + 3));
+    }
+    default: return ClassOf(static_cast<unsigned char>(c.kind)) == kUpper;
+  }
+}
+
+// Refuses, before anything is written, a file that is no CIF text (compressed, binary, or a text
+// that begins with what no CIF writer writes), one with more than one end command, and one that ends
+// before its end command: a file cut short would come in as far as it goes and look whole.
+bool Importer::CheckFileKind() {
+  const std::string file(utilib::FileNameOnly(s_.cifFile));
+  if (const char* compression = utilib::CompressionOf(text_)) {
+    Stop(Format("%s is Compressed (%s) ... Uncompress it First", file.c_str(), compression));
+    return false;
+  }
+  const std::string_view head = std::string_view(text_).substr(0, 65536);
+  const auto control = std::count_if(head.begin(), head.end(), [](char ch) {
+    const unsigned char u = static_cast<unsigned char>(ch);
+    return u < ' ' && u != '\t' && u != '\n' && u != '\r' && u != '\f' && u != '\v' && u != 0x1a;
+  });
+  bool notCif = head.find('\0') != std::string_view::npos || control * 100 > static_cast<long>(head.size());
+  int ends = 0, malformed = 0;
+  bool first = true;
   CifLexer lex(text_);
   CifCommand c;
-  while (NextCifCommand(lex, c))
-    if (c.kind == 'E') ++ends;
-  return ends;
+  while (!notCif && NextCifCommand(lex, c)) {
+    if (c.kind == '(') continue;
+    if (c.kind == 'E') {
+      if (ends == 0 && Malformed(text_, c)) {
+        ++malformed;
+        notCif = first;
+      }
+      ++ends;
+      first = false;
+      continue;
+    }
+    if (ends > 0) continue;  // after the end, anything goes; a second end is counted
+    if (Malformed(text_, c)) {
+      ++malformed;
+      notCif = first;
+    }
+    first = false;
+  }
+  if (notCif || (ends != 1 && malformed > 0)) {
+    Stop(Format("%s is not a CIF File ... Can't Continue", file.c_str()));
+    return false;
+  }
+  if (ends >= 2) {
+    Stop("CIF File has Too Many End Commands ... Break Up File");
+    return false;
+  }
+  if (ends == 0) {
+    Stop("CIF File Ends before its End Command ... Can't Continue");
+    return false;
+  }
+  return true;
 }
 
 bool Importer::AddSymbolName(std::int64_t number, const std::string& name) {
@@ -215,11 +316,27 @@ bool Importer::ReadCifSymbolNames() {
   return true;
 }
 
-// The layer of a CIF layer name: the first table entry with the same first four characters.
-int Importer::LayerOf(std::string_view name) const {
+// The layer of a CIF layer name: the entry of the same name, else the first entry with the same
+// first four characters (as names of at most four characters were once written), else layer 64.
+int Importer::LayerOf(std::string_view name, bool* guessed) {
+  *guessed = false;
   const std::string wanted(name);
   for (const CifLayer& l : layers_)
-    if (strncasecmp(l.name.c_str(), wanted.c_str(), 4) == 0) return l.layer;
+    if (strcasecmp(l.name.c_str(), wanted.c_str()) == 0) return l.layer;
+  const auto told = [&] {
+    if (std::find(layersTold_.begin(), layersTold_.end(), wanted) != layersTold_.end()) return true;
+    layersTold_.push_back(wanted);
+    return false;
+  };
+  for (const CifLayer& l : layers_) {
+    if (strncasecmp(l.name.c_str(), wanted.c_str(), 4) != 0) continue;
+    *guessed = wanted.size() > 4;
+    if (!told())
+      Note(Format("CIF Layer %s Taken as %s (Layer %d) by its First 4 Characters", wanted.c_str(), l.name.c_str(),
+                  l.layer));
+    return l.layer;
+  }
+  if (!told()) Note(Format("CIF Layer %s is not in the Layer List ... Put on Layer 64", wanted.c_str()));
   return 64;
 }
 
@@ -286,6 +403,7 @@ void Importer::BeginSymbol(const CifCommand& c, std::size_t letters) {
   inSymbol_ = true;
   writing_ = false;
   layer_ = 64;
+  layerGuessed_ = false;
   wireType_ = 2;
   roundTold_ = false;
   gcd_ = 0;
@@ -420,18 +538,20 @@ void Importer::ConvertBox(const CifCommand& c) {
     return;
   }
   for (int i = 0; i < 4; ++i) Feature(v[i]);
-  const std::int64_t length = std::abs(static_cast<std::int64_t>(Tlc(v[0])));
-  const std::int64_t width = std::abs(static_cast<std::int64_t>(Tlc(v[1])));
-  const std::int64_t cx = Tlc(v[2]), cy = Tlc(v[3]);
+  // Sizes and centre as they are; only the corners are held at the limit.
+  const auto exact = [&](std::int32_t raw) { return std::llround(static_cast<double>(raw) * k_); };
+  const std::int64_t length = std::llabs(exact(v[0]));
+  const std::int64_t width = std::llabs(exact(v[1]));
+  const std::int64_t cx = exact(v[2]), cy = exact(v[3]);
   const bool turned = count >= 6 && !(v[5] == 0 && v[4] > 0) && !(v[4] == 0 && v[5] == 0);
   if (!turned) {
     // Integer halves, and the far side one length away, so no box loses a unit.
     tlc::TlcBox box;
     box.layer = layer_;
-    box.left = static_cast<std::int32_t>(cx - length / 2);
-    box.right = static_cast<std::int32_t>(cx - length / 2 + length);
-    box.bottom = static_cast<std::int32_t>(cy - width / 2);
-    box.top = static_cast<std::int32_t>(cy - width / 2 + width);
+    box.left = Hold(static_cast<double>(cx - length / 2));
+    box.right = Hold(static_cast<double>(cx - length / 2 + length));
+    box.bottom = Hold(static_cast<double>(cy - width / 2));
+    box.top = Hold(static_cast<double>(cy - width / 2 + width));
     tlc_->Writer().PutBox(box);
     return;
   }
@@ -443,8 +563,7 @@ void Importer::ConvertBox(const CifCommand& c) {
   for (const auto& corner : corners) {
     const double x = std::trunc(cs * corner[0] - sn * corner[1]);
     const double y = std::trunc(sn * corner[0] + cs * corner[1]);
-    points.push_back({db::RoundToCoordinate(static_cast<double>(cx) + x),
-                      db::RoundToCoordinate(static_cast<double>(cy) + y)});
+    points.push_back({Hold(static_cast<double>(cx) + x), Hold(static_cast<double>(cy) + y)});
   }
   points.push_back(points.front());
   WritePath(points, 0);
@@ -453,8 +572,12 @@ void Importer::ConvertBox(const CifCommand& c) {
 void Importer::ConvertPolygon(const CifCommand& c) {
   CifLexer lex = After(text_, c, 1);
   std::vector<Point> points;
-  if (!ReadPoints(lex, points)) Note("Polygon with an Odd Number of Coordinates");
-  if (points.size() < 2) return;
+  const bool even = ReadPoints(lex, points);
+  if (points.size() < 2) {
+    Refuse(Format("Polygon of %s Skipped", Points(points.size()).c_str()));
+    return;
+  }
+  if (!even) Refuse(At("Polygon with an Odd Number of Coordinates ... Last Number Left out", points.front(), layer_));
   if (s_.closeOpenPoly && !(points.front() == points.back()) && points.size() < kMaxSymbolPoints)
     points.push_back(points.front());
   WritePath(points, 0);
@@ -464,19 +587,24 @@ void Importer::ConvertWire(const CifCommand& c) {
   CifLexer lex = After(text_, c, 1);
   bool found = false;
   const std::int32_t raw = lex.ReadCifInteger(&found);
-  if (!found) return;
+  std::vector<Point> points;
+  const bool even = found && ReadPoints(lex, points);
+  if (points.size() < 2) {
+    Refuse(Format("Wire of %s Skipped", Points(points.size()).c_str()));
+    return;
+  }
   Feature(raw);
   const std::int32_t width = static_cast<std::int32_t>(std::abs(static_cast<std::int64_t>(Tlc(raw))));
-  std::vector<Point> points;
-  if (!ReadPoints(lex, points)) Note("Wire with an Odd Number of Coordinates");
-  if (points.size() < 2) return;
+  if (!even) Refuse(At("Wire with an Odd Number of Coordinates ... Last Number Left out", points.front(), layer_));
   if (wireType_ == 0) {  // flush ends, as the "98 0" before it says
     WritePath(points, width);
     return;
   }
-  if (wireType_ == 1 && !roundTold_) {
+  if (wireType_ == 1) {
+    // Told once a symbol; every such wire counts.
+    changed_ = true;
+    if (!roundTold_) Note(At("Round Wire Ends Made Square", points.front(), layer_));
     roundTold_ = true;
-    Note(At("Round Wire Ends Made Square", points.front(), layer_));
   }
   if (!s_.inlinePaths) {
     WritePath(points, -width);
@@ -487,12 +615,11 @@ void Importer::ConvertWire(const CifCommand& c) {
     const double dx = static_cast<double>(end.x) - next.x, dy = static_cast<double>(end.y) - next.y;
     const double length = std::hypot(dx, dy);
     if (length == 0) {
-      Note(At("Vertex Coincidence", end, layer_));
+      Refuse(At("Vertex Coincidence", end, layer_));
       return;
     }
     auto away = [](double v) { return std::trunc(v + (v < 0 ? -0.999 : 0.999)); };
-    end = {db::RoundToCoordinate(end.x + away(dx / length * half)),
-           db::RoundToCoordinate(end.y + away(dy / length * half))};
+    end = {Hold(end.x + away(dx / length * half)), Hold(end.y + away(dy / length * half))};
   };
   extend(points.front(), points[1]);
   extend(points.back(), points[points.size() - 2]);
@@ -503,7 +630,10 @@ void Importer::ConvertCall(const CifCommand& c) {
   CifLexer lex = After(text_, c, 1);
   bool found = false;
   const std::int32_t n = lex.ReadCifInteger(&found);
-  if (!found) return;
+  if (!found) {
+    Refuse("Call without a Symbol Number Skipped");
+    return;
+  }
   // The transforms apply in the order written.
   int code = 0;
   std::int64_t tx = 0, ty = 0;
@@ -551,6 +681,7 @@ void Importer::ConvertCall(const CifCommand& c) {
     // the reference has a file.
     Note(Format("Symbol #%d %s is Missing ... Token Cell Made", n, name.c_str()));
   }
+  callName_ = name;
   called_[row] = 1;
   if (approximated) {
     Note(Format("Non-orthogonal/scaled instance of %s approximated", name.c_str()));
@@ -559,21 +690,30 @@ void Importer::ConvertCall(const CifCommand& c) {
   tlc::TlcCellRef ref;
   ref.name = name;
   ref.orientation = code;
-  ref.x = db::RoundToCoordinate(static_cast<double>(tx) * k_);
-  ref.y = db::RoundToCoordinate(static_cast<double>(ty) * k_);
+  ref.x = Hold(static_cast<double>(tx) * k_);
+  ref.y = Hold(static_cast<double>(ty) * k_);
   tlc_->Writer().PutCellRef(ref);
 }
 
 void Importer::ConvertText(std::string_view command) {
+  bool textOnGuess = layerGuessed_;
   tlc::TlcText t;
-  t.layer = 64;
+  t.layer = layer_;  // a template without a layer field: the layer of the last "L"
   t.size = utilib::RoundTextSize15(s_.textSize * scale_);
   t.text = "NONE";
   for (const auto& [field, piece] : SplitLabelFields(s_.textTemplate, command)) {
     CifLexer lex(piece);
     switch (field) {
       case TemplateField::Layer: t.layer = utilib::ClampLayerNumber(lex.ReadCifInteger()); break;
-      case TemplateField::LayerName: t.layer = LayerOf(piece); break;
+      case TemplateField::LayerName:
+        // A number there is no layer name (another writer's text height): the current layer stays.
+        if (piece.find_first_not_of("0123456789.-+") != std::string::npos) {
+          bool guessed = false;
+          t.layer = LayerOf(piece, &guessed);
+          if (guessed) changed_ = true;
+          else textOnGuess = false;
+        }
+        break;
       case TemplateField::Size: t.size = utilib::RoundTextSize15(lex.ReadCifInteger() * k_); break;
       case TemplateField::Orientation: t.orientation = lex.ReadCifInteger() & 7; break;
       case TemplateField::X: t.x = Tlc(lex.ReadCifInteger()); break;
@@ -584,21 +724,45 @@ void Importer::ConvertText(std::string_view command) {
   }
   if (t.text.size() > tlc::kTextLength) {
     t.text.resize(tlc::kTextLength);
-    Note(At("Text Cut to 64 Characters", {t.x, t.y}, t.layer));
+    Refuse(At("Text Cut to 64 Characters", {t.x, t.y}, t.layer));
   }
+  if (textOnGuess) changed_ = true;
   t.vertexCount = t.text.empty() ? 2 : tlc::TextVertexCount(t.text.size());
   tlc_->Writer().PutText(t);
 }
 
+bool Importer::IsText(std::string_view command) const {
+  const std::string& tmpl = s_.textTemplate;
+  return tmpl.size() >= 2 && command.size() >= 2 && command.compare(0, 2, tmpl, 0, 2) == 0;
+}
+
 void Importer::ConvertUserCommand(const CifCommand& c) {
   const std::string_view command = Body(c);
-  const std::string& tmpl = s_.textTemplate;
-  if (tmpl.size() >= 2 && command.size() >= 2 && command.compare(0, 2, tmpl, 0, 2) == 0) {
+  if (IsText(command)) {
     ConvertText(command);
   } else if (command.size() >= 2 && command.compare(0, 2, "98") == 0) {
     CifLexer lex(command.substr(2));
     wireType_ = lex.ReadCifInteger();
+  } else if (std::string name; !CellNameCommand(command, s_.nameDigit, name) &&
+                                 !(command.size() >= 3 && command.compare(0, 3, kMeroTemplate, 3) == 0)) {
+    // Another writer's extension (an area label, say): told once for each number, each counted. The
+    // full text form is what the exporter writes beside the template's form of the same text.
+    std::size_t digits = 0;
+    while (digits < command.size() && ClassOf(static_cast<unsigned char>(command[digits])) == kDigit) ++digits;
+    const std::string number(command.substr(0, digits));
+    if (std::find(userCommandsTold_.begin(), userCommandsTold_.end(), number) == userCommandsTold_.end()) {
+      userCommandsTold_.push_back(number);
+      Note(Format("User Command %s not Converted", number.c_str()));
+    }
+    changed_ = true;
   }
+}
+
+// After values were held at the limit: the scale that would hold them, as the other importers say it.
+void Importer::ReportScaleThatFits() {
+  if (!(heldMicrons_ > 0)) return;
+  utilib::ReportPrintf(job_, "\nCoordinates beyond the TLC Range%s\n",
+                       utilib::FittingScaleHint(1.0, heldMicrons_, "um").c_str());
 }
 
 bool Importer::ConvertCifSymbols() {
@@ -622,34 +786,48 @@ bool Importer::ConvertCifSymbols() {
       // What stands outside every symbol has no cell to go to; a call there is the file's top call.
       // Told once; each one counts, as does what a definition given twice holds the second time.
       const bool shape = c.kind == 'B' || c.kind == 'P' || c.kind == 'W' || c.kind == 'R';
+      const bool text = ClassOf(static_cast<unsigned char>(c.kind)) == kDigit && IsText(Body(c));
       if (!inSymbol_ && shape && !outsideTold_) {
         outsideTold_ = true;
         Note("Geometry outside Symbols Ignored");
       }
-      if (shape || (inSymbol_ && c.kind == 'C')) ++leftOut_;
+      if (!inSymbol_ && text && !textsOutsideTold_) {
+        textsOutsideTold_ = true;
+        Note("Texts outside Symbols Ignored");
+      }
+      if (shape || text || (inSymbol_ && c.kind == 'C')) ++leftOut_;
       continue;
     }
+    held_ = changed_ = false;
+    const char* what = nullptr;
     switch (c.kind) {
       case 'L': {
         CifLexer name = After(text_, c, 1);
-        layer_ = LayerOf(name.ReadCifName(true));
+        layer_ = LayerOf(name.ReadCifName(true), &layerGuessed_);
         break;
       }
-      case 'B': ConvertBox(c); break;
-      case 'P': ConvertPolygon(c); break;
-      case 'W': ConvertWire(c); break;
-      case 'C': ConvertCall(c); break;
+      // What is drawn on a layer taken by a part of its name may lie on the wrong layer.
+      case 'B': ConvertBox(c), what = "Box", changed_ = changed_ || layerGuessed_; break;
+      case 'P': ConvertPolygon(c), what = "Polygon", changed_ = changed_ || layerGuessed_; break;
+      case 'W': ConvertWire(c), what = "Wire", changed_ = changed_ || layerGuessed_; break;
+      case 'C': ConvertCall(c), what = "Call"; break;
       case 'R': {
         CifLexer body = After(text_, c, 1);
         body.ReadCifInteger();
         const std::int32_t x = body.ReadCifInteger(), y = body.ReadCifInteger();
         Refuse(At("Round Flash not Converted", {Tlc(x), Tlc(y)}, layer_));
+        held_ = false;  // told already
         break;
       }
       default:
-        if (ClassOf(static_cast<unsigned char>(c.kind)) == kDigit) ConvertUserCommand(c);
+        if (ClassOf(static_cast<unsigned char>(c.kind)) == kDigit) ConvertUserCommand(c), what = "Text";
         break;
     }
+    if (held_ && what) {
+      const std::string kind = c.kind == 'C' ? "Call of " + callName_ : std::string(what);
+      Refuse(Format("%s in %s beyond the TLC Range ... Held at the Limit", kind.c_str(), CellName().c_str()));
+    }
+    if (changed_) ++leftOut_;
   }
   if (job_.abort) return false;
   if (inSymbol_) {
@@ -689,10 +867,7 @@ int Importer::Run(ImportResult* result, std::string* text) {
     return 0;
   }
   utilib::SetItemText(job_, "Reading for CIF End ...", kImpOperation);
-  if (CountCifEnds() >= 2) {
-    Stop("CIF File has Too Many End Commands ... Break Up File");
-    return 0;
-  }
+  if (!CheckFileKind()) return 0;
 
   utilib::SetItemText(job_, "Analyzing CIF Cells ...", kImpOperation);
   names_.foreignWord = "Symbol";
@@ -725,6 +900,7 @@ int Importer::Run(ImportResult* result, std::string* text) {
     Stop("Unable to Open Report File .., Can't Continue");
     return 0;
   }
+  if (!utilib::CheckDestination(job_, s_.tlcFolder)) return 0;
   utilib::ReportPrintf(job_, "CIF File Name: %s\n", s_.cifFile.c_str());
   utilib::ReportPrintf(job_, "Cell File Name: %s\n", s_.cellFile.c_str());
   utilib::ReportPrintf(job_, "Layer File Name: %s\n", s_.layerFile.c_str());
@@ -742,6 +918,7 @@ int Importer::Run(ImportResult* result, std::string* text) {
   tlc_.reset();
   if (!built) return 0;
 
+  ReportScaleThatFits();
   utilib::ReportPrintf(job_, "\nMin Feature=%gum\n", static_cast<double>(fileMinimum_) / c_);
   utilib::ReportPrintf(job_, "Scales: CIF=%gum/unit  TLC=%gunits/um\n", 1 / c_, scale_);
   if (result) {

@@ -99,6 +99,15 @@ std::string CifLexer::ReadCifName(bool importer) {
   return name;
 }
 
+std::size_t QuotedEnd(std::string_view text, std::size_t open) {
+  const char quote = text[open];
+  for (std::size_t i = open + 1; i < text.size(); ++i) {
+    if (text[i] == '\\') ++i;
+    else if (text[i] == quote) return i;
+  }
+  return std::string_view::npos;
+}
+
 bool NextCifCommand(CifLexer& lex, CifCommand& command) {
   for (;;) {
     const int ch = lex.Peek();
@@ -124,7 +133,17 @@ bool NextCifCommand(CifLexer& lex, CifCommand& command) {
     command.end = lex.Position();
     return true;
   }
-  while (!lex.AtEnd() && lex.Peek() != ';') lex.ClassifyCifChar();
+  // A user command may quote a text that holds a ";": the quote opens at a token's start and closes
+  // at the same quote not escaped by a backslash; one never closed is an ordinary character.
+  const bool user = ClassOf(command.kind) == kDigit;
+  const std::string_view text = lex.Text();
+  while (!lex.AtEnd() && lex.Peek() != ';') {
+    const std::size_t at = lex.Position();
+    const int ch = lex.ClassifyCifChar();
+    if (!user || (ch != '\'' && ch != '"') || ClassOf(static_cast<unsigned char>(text[at - 1])) != kBlank) continue;
+    const std::size_t close = QuotedEnd(text, at);
+    if (close != std::string_view::npos) lex.Seek(close + 1);
+  }
   command.end = lex.Position();
   if (!lex.AtEnd()) lex.ClassifyCifChar();
   return true;

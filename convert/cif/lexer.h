@@ -73,7 +73,12 @@ struct CifCommand {
   std::size_t end = 0;
 };
 
-// The next command from the lexer's position; false at the end of the text.
+// The place of the quote that closes the one at `open` (a backslash escapes the character after
+// it); npos when none does.
+std::size_t QuotedEnd(std::string_view text, std::size_t open);
+
+// The next command from the lexer's position; false at the end of the text. A user command runs
+// past a ";" inside a quoted text (see QuotedEnd) that starts one of its tokens.
 bool NextCifCommand(CifLexer& lexer, CifCommand& command);
 
 // The CIF layer table: TLC layer number and CIF layer name, one entry per TLC layer at most.

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -70,21 +71,33 @@ char EscapedAt(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::string EscapeCifText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    // A backslash stays as it is unless what follows would read as an escape.
-    const bool escape = c == ' ' || c == '\t' || c == ';' || (c == '\\' && EscapedAt(text, i) != 0);
-    if (!escape) {
-      out += c;
-      continue;
-    }
-    for (const auto& e : kEscapes)
-      if (e.ch == c) out += std::string("\\") + e.code;
+std::string QuoteCifText(std::string_view text) {
+  const bool plain = !text.empty() && text[0] != '\'' && text[0] != '"' &&
+                     std::none_of(text.begin(), text.end(), [](char c) {
+                       return static_cast<unsigned char>(c) <= ' ' || c == ';' || c == '\\';
+                     });
+  if (plain) return std::string(text);
+  std::string out = "'";
+  for (const char c : text) {
+    if (c == '\'' || c == '\\') out += '\\';
+    out += c;
   }
-  return out;
+  return out + "'";
+}
+
+std::string UnquoteCifText(std::string_view quoted, std::size_t* used) {
+  std::string out;
+  const char quote = quoted.empty() ? 0 : quoted[0];
+  for (std::size_t i = 1; i < quoted.size(); ++i) {
+    if (quoted[i] == quote) {
+      *used = i + 1;
+      return out;
+    }
+    if (quoted[i] == '\\' && i + 1 < quoted.size()) ++i;
+    out += quoted[i];
+  }
+  *used = std::string_view::npos;
+  return std::string(quoted);
 }
 
 std::string UnescapeCifText(std::string_view text) {
@@ -117,7 +130,7 @@ std::string BuildCifLabel(std::string_view tmpl, const LabelValues& v) {
       case TemplateField::Orientation: out += utilib::Format(" %d", v.orientation); break;
       case TemplateField::X: out += utilib::Format(" %lld", static_cast<long long>(v.x)); break;
       case TemplateField::Y: out += utilib::Format(" %lld", static_cast<long long>(v.y)); break;
-      case TemplateField::Text: out += " " + EscapeCifText(v.text); break;
+      case TemplateField::Text: out += " " + QuoteCifText(v.text); break;
       case TemplateField::Other: out += " " + std::string(tokens[i]); break;
     }
   }
@@ -139,6 +152,15 @@ std::vector<std::pair<TemplateField, std::string>> SplitLabelFields(std::string_
     rest.remove_prefix(i);
     if (rest.empty()) break;
     const TemplateField field = FieldOf(fields[f]);
+    if (field == TemplateField::Text && (rest[0] == '\'' || rest[0] == '"')) {
+      std::size_t used = 0;
+      std::string text = UnquoteCifText(rest, &used);
+      if (used != std::string_view::npos) {
+        out.emplace_back(field, std::move(text));
+        rest.remove_prefix(used);
+        continue;
+      }
+    }
     if (field == TemplateField::Text && f + 1 == fields.size()) {
       const std::size_t semicolon = rest.find(';');
       std::string_view text = rest.substr(0, semicolon);

@@ -39,11 +39,17 @@ struct LabelValues {
   std::string text;
 };
 
-// A text as a template's text field holds it: a blank, tab, ";" and a backslash that would read as
-// an escape become a backslash and two hex digits ("\20", "\09", "\3B", "\5C"), so that the field
-// reads back whole; any other text goes out as it is. Unescape reads those four escapes, case-blind,
-// and leaves every other backslash.
-std::string EscapeCifText(std::string_view text);
+// A text as a template's text field holds it: a text that is empty, begins with a quote, or holds a
+// blank, a control character, ";" or a backslash goes out in single quotes, with a backslash before
+// each quote and backslash inside; any other text goes out as it is.
+std::string QuoteCifText(std::string_view text);
+// A quoted text read back: the text up to the closing quote, a backslash taking the character after
+// it as it is. `*used` is the number of characters read, closing quote included; npos when the quote
+// is never closed (the text is then not a quoted one).
+std::string UnquoteCifText(std::string_view quoted, std::size_t* used);
+// Texts written unquoted by earlier versions stood a blank, tab, ";" and a backslash that would read
+// as an escape as a backslash and two hex digits ("\20", "\09", "\3B", "\5C"): those read back,
+// case-blind, and every other backslash stays.
 std::string UnescapeCifText(std::string_view text);
 
 // The user command for a text (without its ";"), or "" for a template of 7 characters or fewer.
@@ -51,8 +57,9 @@ std::string BuildCifLabel(std::string_view tmpl, const LabelValues& values);
 
 // The pieces of a text command's fields: the command's text after the template's first two
 // characters is split at blanks, tabs, commas and ";" (a text field at blanks, tabs and ";" only), and
-// each piece fills the next field of the template (its part from the first "<"); a text field that
-// comes last takes the rest of the command, blanks included. Text fields come unescaped.
+// each piece fills the next field of the template (its part from the first "<"). A text field that
+// opens with a quote is the quoted text; otherwise, when it comes last, it takes the rest of the
+// command, blanks included. Unquoted text fields come unescaped.
 std::vector<std::pair<TemplateField, std::string>> SplitLabelFields(std::string_view tmpl,
                                                                    std::string_view command);
 

@@ -93,12 +93,42 @@ class Importer {
   void Insert(const DxfItem& item);
   void FinishPolyline();
   bool WriteTokenCells();
+  void Losing(const std::string& name) {
+    losing_ = true;
+    losingName_ = name;
+    lostEntities_ = 0;
+  }
+  // An item of a block or drawing not converted: each entity counts, a polyline's vertices with it.
+  void Lost(const DxfItem& item) {
+    if (losing_ && item.word != "VERTEX" && item.word != "SEQEND") ++lostEntities_;
+  }
 
+  // A value beyond the TLC range is held at its limit, and the entity told as changed.
   std::int32_t Length(double v) const {
     const double t = v * s_.scale;
-    if (!(t < kTlcLimit)) return t != t ? 0 : static_cast<std::int32_t>(kTlcLimit);
-    if (!(t > -kTlcLimit)) return static_cast<std::int32_t>(-kTlcLimit);
+    if (t != t) return 0;
+    if (!(t < kTlcLimit) || !(t > -kTlcLimit)) {
+      clamped_ = true;
+      clampLargest_ = std::max(clampLargest_, std::fabs(t));
+      runClampLargest_ = std::max(runClampLargest_, clampLargest_);
+      return static_cast<std::int32_t>(t > 0 ? kTlcLimit : -kTlcLimit);
+    }
     return static_cast<std::int32_t>(std::round(t));  // halves away from zero
+  }
+  // After an entity: what was held at the limit, told and counted.
+  void TellHeld(const std::string& word) {
+    if (clamped_ && converting_)
+      Changed(Format("%s in %s beyond the TLC Range ... Held at the Limit", word.c_str(),
+                     Row(currentId_).cellName.c_str()) +
+              utilib::FittingScaleHint(s_.scale, clampLargest_, s_.unit));
+    clamped_ = false;
+    clampLargest_ = 0;
+  }
+  // An entity of no size: nothing to draw.
+  void NoSize(const char* word) {
+    ++unconverted_[std::string(word) + " OF NO SIZE"];
+    ++leftOut_;
+    clamped_ = false;
   }
   db::PathPoint Db(const Point2& p) const { return {Length(p.x - baseX_), Length(p.y - baseY_)}; }
   Point2 PointOf(const DxfItem& item, int xCode) const {
@@ -113,6 +143,11 @@ class Importer {
   void Refuse(const std::string& text) {
     Note(text);
     ++leftOut_;
+  }
+  // An entity written otherwise than the file has it.
+  void Changed(const std::string& text) {
+    Note(text);
+    ++changed_;
   }
   tlc::TlcWriter& W() { return tlc_->Writer(); }
 
@@ -139,6 +174,14 @@ class Importer {
   std::map<std::string, int> unconverted_;  // by kind, for the report
   int leftOut_ = 0;
   int approximated_ = 0;
+  int changed_ = 0;
+  mutable bool clamped_ = false;  // a value of the entity being written was beyond the TLC range
+  mutable double clampLargest_ = 0, runClampLargest_ = 0;  // the largest of them, in TLC units
+  // A block not converted though the user kept it (defined a second time, past the table's
+  // limit): its entities are counted as left out.
+  bool losing_ = false;
+  std::string losingName_;
+  int lostEntities_ = 0;
   int tlcFiles_ = 0;
 };
 
@@ -204,7 +247,7 @@ bool Importer::ScanHierarchy() {
     // A file cut short would lose its last block and its drawing without a word: stop instead.
     const DxfReadStatus status = scanner.Status();
     if (status == DxfReadStatus::Binary || (status == DxfReadStatus::BadCode && scanner.LineNumber() <= 1))
-      Stop("DXF File is not a Text DXF ... Can't Continue");
+      Stop(NotDxfMessage(text_).empty() ? "DXF File is not a Text DXF ... Can't Continue" : NotDxfMessage(text_));
     else if (status == DxfReadStatus::BadCode)
       Stop(Format("DXF Group Code Expected at Line %zu ... Can't Continue", scanner.LineNumber()));
     else
@@ -252,6 +295,7 @@ void Importer::BeginCell(int id) {
   baseX_ = baseY_ = 0;
   if (written_[id]) {
     Note(Format("Block %s Defined Twice ... Second Skipped", Row(id).foreignName.c_str()));
+    Losing(Row(id).foreignName);
     return;
   }
   written_[id] = 1;
@@ -273,6 +317,8 @@ void Importer::BeginBlock(const DxfItem& item) {
   if (id < 0) {
     currentId_ = -1;
     converting_ = false;
+    // Past the table's limit ("Too Many Blocks in DXF File" told): its entities are lost.
+    if (!IsLayoutBlock(name)) Losing(name);
     return;
   }
   BeginCell(id);
@@ -284,6 +330,13 @@ void Importer::BeginBlock(const DxfItem& item) {
 
 void Importer::EndCell() {
   FinishPolyline();
+  if (losing_) {
+    losing_ = false;
+    if (lostEntities_ > 0) {
+      leftOut_ += lostEntities_;
+      Note(Format("%d Entities of Block %s not Converted", lostEntities_, losingName_.c_str()));
+    }
+  }
   if (!converting_) {
     currentId_ = -1;
     return;
@@ -359,7 +412,8 @@ void Importer::WritePieces(int layer, std::int32_t width, const std::vector<db::
       Refuse(At(Format("Poly of %d Vertices not Converted", static_cast<int>(n)).c_str(), points.front(), layer));
       return;
     }
-    Note("Polyline Broken into Pieces");
+    if (utilib::PiecesCoverExactly(points, pieces)) Note("Polyline Broken into Pieces");
+    else Changed(At("Polyline Broken into Pieces", points.front(), layer));
     for (const auto& piece : pieces) put(0, piece.size(), piece);
     return;
   }
@@ -372,7 +426,8 @@ void Importer::WritePieces(int layer, std::int32_t width, const std::vector<db::
     const std::size_t end = std::min(n, start + limit);
     put(start, end, points);
     if (end == n) break;
-    start = end - 1;
+    // Wide pieces share a whole segment, so that the corner where they meet keeps its join.
+    start = width == 0 ? end - 1 : end - 2;
   }
 }
 
@@ -386,7 +441,12 @@ void Importer::WritePoints(int layer, std::int32_t width, const std::vector<Poin
 void Importer::Line(const DxfItem& item) {
   int layer = 0;
   if (!s_.lines || !EntityLayer(item, layer)) return;
-  WritePoints(layer, 0, {PointOf(item, 10), PointOf(item, 11)});
+  const db::PathPoint a = Db(PointOf(item, 10)), b = Db(PointOf(item, 11));
+  if (a == b) {
+    NoSize("LINE");
+    return;
+  }
+  WritePieces(layer, 0, {a, b});
 }
 
 void Importer::Circle(const DxfItem& item) {
@@ -394,6 +454,11 @@ void Importer::Circle(const DxfItem& item) {
   if (!s_.circles || !EntityLayer(item, layer)) return;
   const DxfGroup* r = item.Find(40);
   const double radius = r ? r->Real() : 100 / s_.scale;
+  // A radius of 0 or less, or one too small for the grid, draws nothing.
+  if (!(radius > 0) || Length(radius) == 0) {
+    NoSize("CIRCLE");
+    return;
+  }
   WritePoints(layer, 0, CirclePoints(PointOf(item, 10), radius, s_.segmentAngle));
 }
 
@@ -403,6 +468,10 @@ void Importer::Arc(const DxfItem& item) {
   const Point2 centre = PointOf(item, 10);
   const DxfGroup* r = item.Find(40);
   const double radius = r ? r->Real() : 100 / s_.scale;
+  if (!(radius > 0) || Length(radius) == 0) {
+    NoSize("ARC");
+    return;
+  }
   std::vector<Point2> points = ArcPoints(centre, radius, RealOr(item, 50, 0), RealOr(item, 51, 90), s_.clockwise,
                                          s_.segmentAngle);
   if (s_.closeArcs && !points.empty()) {
@@ -426,6 +495,10 @@ void Importer::Solid(const DxfItem& item) {
                                   Db(PointOf(item, 12))};
   if (p[3] == p[2]) p.pop_back();
   p.push_back(p.front());
+  if (utilib::DoubledArea(p) == 0) {
+    NoSize("SOLID");
+    return;
+  }
   WritePieces(layer, 0, p);
 }
 
@@ -435,6 +508,10 @@ void Importer::Text(const DxfItem& item) {
   const DxfGroup* h = item.Find(40);
   const DxfGroup* t = item.Find(1);
   const int flags = IntegerOr(item, 71, 0);
+  if (h && !(h->Real() > 0)) {
+    NoSize("TEXT");
+    return;
+  }
   tlc::TlcText text;
   text.layer = layer;
   text.size = utilib::RoundTextSize15((h ? h->Real() : textHeight_) * s_.scale);
@@ -445,7 +522,7 @@ void Importer::Text(const DxfItem& item) {
   text.text = t ? t->value : std::string();
   if (text.text.size() > tlc::kTextLength) {
     text.text.resize(tlc::kTextLength);
-    Note(At("Text Cut to 64 Characters", at, layer));
+    Changed(At("Text Cut to 64 Characters", at, layer));
   }
   text.vertexCount = tlc::TextVertexCount(text.text.size());
   W().PutText(text);
@@ -460,7 +537,8 @@ void Importer::Insert(const DxfItem& item) {
   const int code = DxfOrientation(sx < 0, sy < 0, rotation);
   const int id = Find(name);
   if (id < 0) {
-    Note(Format("Block %s is Missing", name.c_str()));
+    // Not in the table at all: a label stands where the insert was.
+    Refuse(Format("Block %s is Missing", name.c_str()));
     const db::PathPoint p = Db(at);
     WriteLabel("<<" + name + ">>", p.x, p.y);
     return;
@@ -499,6 +577,8 @@ void Importer::FinishPolyline() {
   Polyline& pl = polyline_;
   pl.active = false;
   if (pl.skip || pl.vertices.empty()) return;
+  clamped_ = false;
+  clampLargest_ = 0;
   if (pl.flags & (16 | 64)) {
     // Meshes and polyface meshes: vertices that are not an outline.
     ++unconverted_["POLYLINE MESH"];
@@ -508,10 +588,12 @@ void Importer::FinishPolyline() {
   const std::int32_t width = Length(std::fabs(pl.width));
   const bool closing = width == 0 ? ((pl.flags & 1) || s_.closePolylines) : ((pl.flags & 1) && s_.closeWidePolylines);
   const std::size_t n = pl.vertices.size();
+  bool limited = false;
   auto bulge = [&](std::size_t i) {
     double b = pl.bulges[i];
     if (std::fabs(b) > kMaxBulge) {
       Note("Curve Fit Arc Exceeds 270 deg");
+      limited = true;
       b = b < 0 ? -kMaxBulge : kMaxBulge;
     }
     return b;
@@ -536,7 +618,14 @@ void Importer::FinishPolyline() {
   p.reserve(points.size() + 1);
   for (const Point2& q : points) p.push_back(Db(q));
   if (closing && p.size() >= 3 && !(p.front() == p.back())) p.push_back(p.front());
+  if (std::all_of(p.begin(), p.end(), [&](const db::PathPoint& q) { return q == p.front(); })) {
+    NoSize("POLYLINE");
+    clamped_ = false;
+    return;
+  }
+  if (limited) ++changed_;
   WritePieces(pl.layer, width, p);
+  TellHeld("POLYLINE");
 }
 
 void Importer::Entity(const DxfItem& item) {
@@ -550,6 +639,8 @@ void Importer::Entity(const DxfItem& item) {
     if (item.word == "SEQEND") return;
   }
   const std::string& w = item.word;
+  clamped_ = false;
+  clampLargest_ = 0;
   if (w == "LINE") Line(item);
   else if (w == "CIRCLE") Circle(item);
   else if (w == "ARC") Arc(item);
@@ -562,10 +653,12 @@ void Importer::Entity(const DxfItem& item) {
     polyline_.skip = !EntityLayer(item, polyline_.layer);
     polyline_.flags = IntegerOr(item, 70, 0);
     polyline_.width = RealOr(item, 40, 0);
+    return;
   } else if (w != "SEQEND") {
     ++unconverted_[w];
     ++leftOut_;
   }
+  TellHeld(w);
 }
 
 bool Importer::ConvertDxf() {
@@ -594,6 +687,8 @@ bool Importer::ConvertDxf() {
           EndCell();
         } else if (converting_) {
           Entity(item);
+        } else {
+          Lost(item);
         }
         break;
       case DxfSection::Entities:
@@ -602,6 +697,8 @@ bool Importer::ConvertDxf() {
           BeginCell(entitiesId_);
         } else if (converting_) {
           Entity(item);
+        } else {
+          Lost(item);
         }
         break;
       default:
@@ -649,6 +746,11 @@ int Importer::Run(ImportResult* result, std::string* text) {
   utilib::SetItemText(job_, Format("TLC Scale:  %s per 1%s", s_.main[3].c_str(), s_.unit.c_str()), kImpScale);
   utilib::ReportPrintf(job_, "DXF File Name: %s\n", s_.dxfFile.c_str());
   utilib::ReportPrintf(job_, "MERO Scale: %s per 1%s\n", s_.main[3].c_str(), s_.unit.c_str());
+  if (const std::string problem = NotDxfMessage(text_); !problem.empty()) {
+    Stop(problem);
+    return 0;
+  }
+  if (!utilib::CheckDestination(job_, s_.tlcFolder)) return 0;
 
   if (!ScanHierarchy()) return 0;
   utilib::MakeCellNames(job_, table_, ask_);
@@ -668,10 +770,14 @@ int Importer::Run(ImportResult* result, std::string* text) {
     for (const auto& [word, count] : unconverted_)
       utilib::ReportPrintf(job_, "%s Entities not Converted: %d\n", word.c_str(), count);
   }
+  if (runClampLargest_ > 0)
+    utilib::ReportPrintf(job_, "\nCoordinates beyond the TLC Range%s\n",
+                         utilib::FittingScaleHint(s_.scale, runClampLargest_, s_.unit).c_str());
   if (result) {
     result->tlcFiles = tlcFiles_;
     result->leftOut = leftOut_;
     result->approximated = approximated_;
+    result->changed = changed_;
   }
   return 1;
 }
@@ -679,7 +785,18 @@ int Importer::Run(ImportResult* result, std::string* text) {
 }  // namespace
 
 std::string ImportCompletedText(const ImportResult& result) {
-  return utilib::ImportEndText(result.tlcFiles, result.leftOut, "Entities not Converted", result.approximated);
+  return utilib::ImportEndText(result.tlcFiles, result.leftOut, "Entities not Converted", result.approximated,
+                               result.changed, "Entities Changed");
+}
+
+std::string NotDxfMessage(std::string_view text) {
+  if (const char* kind = utilib::CompressionOf(text))
+    return Format("DXF File is Compressed (%s) ... Uncompress it First", kind);
+  DxfGroupReader reader(text);
+  DxfGroup group;
+  if (reader.ReadDxfGroup(group) || reader.Status() == DxfReadStatus::Ended) return "";
+  if (reader.Status() == DxfReadStatus::Binary) return "DXF File is not a Text DXF ... Can't Continue";
+  return "DXF File is not a DXF Drawing ... Can't Continue";
 }
 
 int ImportDxf(utilib::Job& job, ImportSettings& settings, const DxfLayerMap& layers,

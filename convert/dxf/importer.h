@@ -2,6 +2,7 @@
 // cell), a CELLS.REF and a report. DXF layers go to the TLC layers typed for them.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/dxf/import_settings.h"
@@ -29,7 +30,12 @@ struct ImportResult {
   int leftOut = 0;       // entities not converted: kinds the importer has no conversion for, and
                          // entities refused (too many points, too few, arrays too large)
   int approximated = 0;  // inserts turned off a quarter turn or scaled, placed as plain instances
+  int changed = 0;       // entities written changed: held at the TLC limit, texts cut, arcs limited
 };
+
+// Why a file's text cannot be a DXF drawing (compressed, binary, no group code to begin with), or
+// "" when it may be one.
+std::string NotDxfMessage(std::string_view text);
 
 // The Go job over the layer table read by the Layers command. 1 when completed, 0 when aborted or
 // stopped by a failure (its message shown).

@@ -1,11 +1,13 @@
 #include "convert/gds/importer.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <cstdio>
+#include <string_view>
 #include <cstdlib>
 #include <unordered_map>
 #include <utility>
@@ -51,6 +53,19 @@ bool QuarterTurns(double degrees, int* turns) {
     }
   }
   return false;
+}
+
+// What a file is when its first bytes are no GDSII stream: a message, or "" when they are one (or
+// when the reader tells best what is wrong: an empty file, one of nulls only).
+std::string HeadProblem(std::string_view head) {
+  if (const char* kind = utilib::CompressionOf(head))
+    return Format("GDS File is Compressed (%s) ... Uncompress it First", kind);
+  std::size_t i = 0;
+  while (i + 1 < head.size() && head[i] == 0 && head[i + 1] == 0) i += 2;
+  if (i + 4 > head.size()) return "";
+  // Every stream begins with its HEADER record: six bytes, type 0, two-byte integer.
+  if (head.substr(i, 4) == std::string_view("\0\x06\0\x02", 4)) return "";
+  return "GDS File is not a GDSII Stream ... Can't Continue";
 }
 
 std::int64_t Gcd(std::int64_t a, std::int64_t b) {
@@ -126,6 +141,10 @@ struct Element {
   int layer = 64;
   bool skipLayer = false;
   bool skipType = false;
+  // Why it is skipped: a layer or data type TLC cannot hold (told and counted), or one the user
+  // chose not to accept (neither).
+  bool highLayer = false, highType = false, userSkip = false;
+  bool longString = false;  // its STRING was cut
   std::vector<TlcPoint> points;
   std::string sname;
   int columns = 1, rows = 1;
@@ -170,6 +189,7 @@ struct Element {
     isPath = false;
     layer = 64;
     skipLayer = skipType = false;
+    highLayer = highType = userSkip = longString = false;
     points.clear();
     sname.clear();
     columns = rows = 1;
@@ -223,15 +243,19 @@ class Importer {
   }
   void WriteText();
   bool WriteTokenCells();
+  // The TLC value of a GDS value beyond the range, noted for the scale that would hold it.
+  std::int32_t Held(double t) const {
+    clamped_ = true;
+    clampLargest_ = std::max(clampLargest_, std::fabs(t));
+    runClampLargest_ = std::max(runClampLargest_, clampLargest_);
+    return t > 0 ? kTlcLimit : -kTlcLimit;
+  }
   void CheckResolution(const utilib::StructureRow& row);
 
   // A value beyond the TLC range is held at its limit, and the element told as changed.
   std::int32_t ToTlc(std::int64_t value) const {
     if (unitScale_) {
-      if (value > kTlcLimit || value < -kTlcLimit) {
-        clamped_ = true;
-        return value > 0 ? kTlcLimit : -kTlcLimit;
-      }
+      if (value > kTlcLimit || value < -kTlcLimit) return Held(static_cast<double>(value));
       return static_cast<std::int32_t>(value);
     }
     return ToTlcReal(static_cast<double>(value));
@@ -239,14 +263,8 @@ class Importer {
   // The same for a value of GDS units that a placement has made fractional.
   std::int32_t ToTlcReal(double value) const {
     const double t = unitScale_ ? value : value * f_;
-    if (!(t < kTlcLimit)) {
-      clamped_ = true;
-      return kTlcLimit;
-    }
-    if (!(t > -kTlcLimit)) {
-      clamped_ = true;
-      return -kTlcLimit;
-    }
+    if (!(t < kTlcLimit)) return Held(t != t ? kTlcLimit : t);
+    if (!(t > -kTlcLimit)) return Held(t);
     return static_cast<std::int32_t>(std::lround(t));  // halves away from zero
   }
   void Feature(std::int64_t raw) {
@@ -316,6 +334,12 @@ class Importer {
   int rejectedLayerElements_ = 0;
   int changedElements_ = 0;   // held at the TLC limit, approximated or left out, each told
   mutable bool clamped_ = false;  // a value of the element being read was beyond the TLC range
+  mutable double clampLargest_ = 0, runClampLargest_ = 0;  // the largest of them, in TLC units
+  // A definition that is not converted though the user kept it (a second one of a name, one past
+  // the table's limit): its elements are counted as left out.
+  bool losing_ = false;
+  std::string losingName_;
+  int lostElements_ = 0;
   // Structures placed with a magnification or an odd angle, and what they place in turn: their
   // element records, kept to be flattened into the cells that place them so.
   std::vector<char> placedOdd_;
@@ -487,12 +511,15 @@ bool Importer::WriteNamFile() {
 
 void Importer::BeginStructure(const std::string& name) {
   converting_ = false;
+  losing_ = false;
   gcd_ = 0;
   if (IsOmittedStructure(s_, name)) return;
   currentId_ = Find(name);
-  if (currentId_ < 0) return;
-  if (defined_[currentId_]) {
-    Note(Format("Structure %s Defined Twice ... Second Skipped", name.c_str()));
+  if (currentId_ < 0 || defined_[currentId_]) {
+    if (currentId_ >= 0) Note(Format("Structure %s Defined Twice ... Second Skipped", name.c_str()));
+    losing_ = true;
+    losingName_ = name;
+    lostElements_ = 0;
     return;
   }
   defined_[currentId_] = 1;
@@ -508,6 +535,13 @@ void Importer::BeginStructure(const std::string& name) {
 }
 
 bool Importer::EndStructure() {
+  if (losing_) {
+    losing_ = false;
+    if (lostElements_ > 0) {
+      changedElements_ += lostElements_;
+      Note(Format("%d Elements of Structure %s not Converted", lostElements_, losingName_.c_str()));
+    }
+  }
   if (!converting_) return true;
   converting_ = false;
   utilib::StructureRow& row = Row(currentId_);
@@ -565,8 +599,7 @@ void Importer::Dispatch(const GdsRecord& r) {
     case kLayer: {
       const unsigned layer = r.Int2(0);
       if (layer > 63) {
-        el_.skipLayer = true;
-        if (converting_ && !place_) ++rejectedLayerElements_;
+        el_.skipLayer = el_.highLayer = true;
         if (layer < layerTold_.size() && !layerTold_[layer]) {
           layerTold_[layer] = 1;
           Note(Format("GDS Layer %u above 63 is not Converted", layer));
@@ -574,13 +607,14 @@ void Importer::Dispatch(const GdsRecord& r) {
         break;
       }
       el_.skipLayer = !s_.layers.IsLayerSelected(static_cast<int>(layer));
+      if (el_.skipLayer) el_.userSkip = true;
       el_.layer = layer == 0 ? s_.layer0To : static_cast<int>(layer);
       break;
     }
     case kDatatype: {
       const unsigned type = r.Int2(0);
       if (type > 63) {
-        el_.skipType = true;
+        el_.skipType = el_.highType = true;
         if (type < typeTold_.size() && !typeTold_[type]) {
           typeTold_[type] = 1;
           Note(Format("GDS Data Type %u above 63 is not Converted", type));
@@ -588,6 +622,7 @@ void Importer::Dispatch(const GdsRecord& r) {
         break;
       }
       el_.skipType = !s_.dataTypes.IsLayerSelected(static_cast<int>(type));
+      if (el_.skipType) el_.userSkip = true;
       break;
     }
     case kTextType:
@@ -660,7 +695,10 @@ void Importer::Dispatch(const GdsRecord& r) {
     case kString: {
       bool tooLong = false;
       el_.text = ReadGdsString(r, kMaxGdsStringBytes, &tooLong);
-      if (r.size > kMaxGdsStringBytes) Note("String Data Length Exceeds Allocation");
+      if (r.size > kMaxGdsStringBytes) {
+        Note("String Data Length Exceeds Allocation");
+        el_.longString = true;
+      }
       break;
     }
     case kEndEl:
@@ -672,6 +710,13 @@ void Importer::Dispatch(const GdsRecord& r) {
 }
 
 void Importer::EndElement() {
+  if (losing_ && el_.kind != Element::kNone) ++lostElements_;
+  // An element on a layer or data type TLC has no room for is lost, unless the user left it out.
+  const bool wanted = el_.kind != Element::kNone && (el_.kind != Element::kText || s_.convertText);
+  if (converting_ && (el_.highLayer || el_.highType) && !el_.userSkip && wanted) {
+    ++rejectedLayerElements_;
+    ++changedElements_;
+  }
   if (converting_ && !el_.skipLayer && !el_.skipType) {
     switch (el_.kind) {
       case Element::kShape: WriteShape(); break;
@@ -698,10 +743,12 @@ void Importer::EndElement() {
       std::string what = el_.kind == Element::kShape && el_.isPath ? "Path" : kKinds[el_.kind];
       if (el_.kind == Element::kSref || el_.kind == Element::kAref) what += " of " + el_.sname;
       Changed(Format("%s in %s beyond the TLC Range ... Held at the Limit", what.c_str(),
-                     CellBeingWritten().c_str()));
+                     CellBeingWritten().c_str()) +
+              utilib::FittingScaleHint(s_.scale, clampLargest_, s_.Unit()));
     }
   }
   clamped_ = false;
+  clampLargest_ = 0;
   if (s_.defaultOptional) el_.ResetOptional();
   el_.ResetAlways();
 }
@@ -739,8 +786,10 @@ void ExtendEnds(std::vector<TlcPoint>& p, std::int32_t begin, std::int32_t end) 
 
 void Importer::WriteShape() {
   std::vector<TlcPoint>& p = el_.points;
-  if (p.size() <= 1) return;
   const int layer = el_.layer;
+  if (p.size() == 1) Changed(At(el_.isPath ? "Path of One Point not Converted" : "Boundary of One Point not Converted",
+                                p.front(), layer));
+  if (p.size() <= 1) return;
   if (!el_.isPath) {
     if (s_.boundariesToBoxes && IsRectangle(p)) {
       tlc::TlcBox box;
@@ -756,13 +805,16 @@ void Importer::WriteShape() {
     if (p.size() > static_cast<std::size_t>(tlc::kMaxPathPairs)) {
       std::vector<std::vector<TlcPoint>> pieces;
       if (!utilib::SplitPolygon(p, tlc::kMaxPathPairs, pieces)) {
-        Note(At(Format("Poly of %d Vertices not Converted", static_cast<int>(p.size())).c_str(),
-                p.front(), layer));
+        Changed(At(Format("Poly of %d Vertices not Converted", static_cast<int>(p.size())).c_str(),
+                   p.front(), layer));
         return;
       }
-      Note(At(Format("Poly of %d Vertices Cut into %d Polys", static_cast<int>(p.size()),
-                     static_cast<int>(pieces.size())).c_str(),
-              p.front(), layer));
+      const std::string cut = At(Format("Poly of %d Vertices Cut into %d Polys", static_cast<int>(p.size()),
+                                        static_cast<int>(pieces.size())).c_str(),
+                                 p.front(), layer);
+      // A cut across a slanted edge rounds to the grid: only then is the polygon changed.
+      if (utilib::PiecesCoverExactly(p, pieces)) Note(cut);
+      else Changed(cut);
       for (const auto& piece : pieces) WritePathPieces(piece, 0);
       return;
     }
@@ -782,7 +834,7 @@ void Importer::WriteShape() {
       ExtendEnds(p, el_.bgnExtension, el_.endExtension);
     }
   } else if (el_.pathType == 1) {
-    Note(At("Round Path Ends Made Flush", p.front(), layer));
+    Changed(At("Round Path Ends Made Flush", p.front(), layer));
   }
   WritePathPieces(p, width);
 }
@@ -816,7 +868,7 @@ void Importer::WriteInstance(const TlcPoint& at) { WriteInstanceAs(at, el_.Orien
 void Importer::WriteInstanceAs(const TlcPoint& at, int orientation) {
   const int ref = Find(el_.sname);
   if (ref < 0) {
-    Note(Format("Structure %s is Missing", el_.sname.c_str()));
+    Changed(Format("Structure %s is Missing", el_.sname.c_str()));
     return;
   }
   const utilib::StructureRow& row = Row(ref);
@@ -835,7 +887,7 @@ void Importer::WriteArray() {
   const int c = el_.columns < 1 ? 1 : el_.columns;
   const int r = el_.rows < 1 ? 1 : el_.rows;
   if (static_cast<long>(c) * r > db::kRefLimit) {
-    Note(Format("Array of %s with %d x %d Instances not Converted", el_.sname.c_str(), c, r));
+    Changed(Format("Array of %s with %d x %d Instances not Converted", el_.sname.c_str(), c, r));
     return;
   }
   const TlcPoint p0 = el_.points[0];
@@ -869,7 +921,7 @@ void Importer::PlaceOdd() {
     c = el_.columns < 1 ? 1 : el_.columns;
     r = el_.rows < 1 ? 1 : el_.rows;
     if (static_cast<long>(c) * r > db::kRefLimit) {
-      Note(Format("Array of %s with %d x %d Instances not Converted", el_.sname.c_str(), c, r));
+      Changed(Format("Array of %s with %d x %d Instances not Converted", el_.sname.c_str(), c, r));
       return;
     }
     const RawPoint p1 = el_.raw.size() > 1 ? el_.raw[1] : p0;
@@ -884,6 +936,7 @@ void Importer::PlaceOdd() {
     }
   }
   clamped_ = false;  // told for the instances below, not for the array's corner points
+  clampLargest_ = 0;
   const int ref = Find(el_.sname);
   const bool flattenable = ref >= 0 && static_cast<std::size_t>(ref) < hasFlatBody_.size() &&
                            hasFlatBody_[ref] && flatDepth_ < kMaxRank;
@@ -1013,11 +1066,15 @@ void Importer::WriteText() {
   double size = row < 0 ? 15 : s_.rows[row].size;
   if (flags.mag) size *= el_.mag;
   int orientation = el_.Orientation();
+  bool changed = el_.longString;
   if (place_) {
     size *= place_->mag;
     const Placement placed = place_->Then(Placement::Of(0, 0, 1, 90.0 * el_.turns, el_.mirror));
     orientation = placed.Orientation();
-    if (!placed.QuarterTurn()) Note(At("Text Turned to the Nearest Quarter", at, el_.layer));
+    if (!placed.QuarterTurn()) {
+      Note(At("Text Turned to the Nearest Quarter", at, el_.layer));
+      changed = true;
+    }
   }
   const std::int32_t tlcSize = utilib::RoundTextSize15(size);
 
@@ -1037,7 +1094,10 @@ void Importer::WriteText() {
       replaced = true;
     }
   }
-  if (replaced) Note(At("Control Character in Text Made Blank", at, el_.layer));
+  if (replaced) {
+    Note(At("Control Character in Text Made Blank", at, el_.layer));
+    changed = true;
+  }
 
   std::int32_t y = at.y;
   if (flags.justification) {
@@ -1060,6 +1120,7 @@ void Importer::WriteText() {
     if (text.text.size() > static_cast<std::size_t>(kTextLineLimit)) {
       text.text.resize(kTextLineLimit);
       Note(At("Text Cut to 64 Characters", at, el_.layer));
+      changed = true;
     }
     text.vertexCount = text.text.empty() ? 2 : tlc::TextVertexCount(text.text.size());
     tlc_->Writer().PutText(text);
@@ -1067,6 +1128,7 @@ void Importer::WriteText() {
     begin = end + 1;
     y -= pitch;
   }
+  if (changed) ++changedElements_;
 }
 
 // A structure referenced but defined nowhere becomes a cell of its own holding its name as a label,
@@ -1173,6 +1235,19 @@ int Importer::Run(ImportResult* result, std::string* given) {
   }
   utilib::ReportPrintf(job_, "GDS File Name: %s\n", s_.gdsFile.c_str());
   utilib::ReportPrintf(job_, "GDS Information:\n");
+  char head[256];
+  std::string_view start;
+  if (file_) {
+    const ssize_t got = pread(fileno(file_.get()), head, sizeof head, 0);
+    start = std::string_view(head, got > 0 ? static_cast<std::size_t>(got) : 0);
+  } else {
+    start = std::string_view(given_).substr(0, sizeof head);
+  }
+  if (const std::string problem = HeadProblem(start); !problem.empty()) {
+    Stop(problem);
+    return 0;
+  }
+  if (!utilib::CheckDestination(job_, s_.tlcFolder)) return 0;
 
   if (!ScanGdsHierarchy()) return 0;
   if (!LoadFlatBodies()) return 0;
@@ -1199,8 +1274,11 @@ int Importer::Run(ImportResult* result, std::string* given) {
 
   const char* unit = s_.Unit();
   if (rejectedLayerElements_ > 0)
-    utilib::ReportPrintf(job_, "\nElements on GDS Layers above 63 not Converted: %d\n",
+    utilib::ReportPrintf(job_, "\nElements on GDS Layers or Data Types above 63 not Converted: %d\n",
                          rejectedLayerElements_);
+  if (runClampLargest_ > 0)
+    utilib::ReportPrintf(job_, "\nCoordinates beyond the TLC Range%s\n",
+                         utilib::FittingScaleHint(s_.scale, runClampLargest_, unit).c_str());
   if (changedElements_ > 0)
     utilib::ReportPrintf(job_, "\nElements Changed or not Converted (Told Above): %d\n",
                          changedElements_);

@@ -142,8 +142,9 @@ TEST(CheckRun, RuleProgramsFlagTheAreasWithViolations) {
   EXPECT_TRUE(os::FileExists("TOP_1_1.PCX"));
   // The copy of the first area only: a map copied from every area would be named TOP_1_2 and on.
   EXPECT_FALSE(os::FileExists("TOP_1_2.PCX"));
+  // The last check's line ends counting every area, not the one before its last.
   EXPECT_EQ(b.ui.items[kProgressItem2],
-            "3 of 4 Areas Completed  (1 Flags, 3 Total)   Res= 0.1um   Dist= 1um   Lambda= 1");
+            "4 of 4 Areas Completed  (1 Flags, 3 Total)   Res= 0.1um   Dist= 1um   Lambda= 1");
   EXPECT_EQ(b.ui.items[kProgressItem3],
             "Area: L=297.4um B=-1.4um R=399.8um T=62.6um   Window: L=0um B=0um R=300um T=50um");
   EXPECT_EQ(b.ui.items[kProgressItem1].rfind("Cell: TOP    Check 3: Cut enclosure    Est.Time: 0hr 0min 0sec", 0), 0u);
@@ -223,6 +224,16 @@ TEST(CheckRun, FailuresAndOddCheckFiles) {
     b.s[kCell] = "GONE";
     EXPECT_EQ(b.Go().result, 0);
     EXPECT_EQ(b.s[kCell], "???");
+    EXPECT_EQ(b.ui.EventsOf("box"), (std::vector<std::string>{"box \"MERODRC\" \"GONE is not in CELLS6.DBD\""}));
+  }
+  {
+    // The name a normalisation turned into "???" is the one told.
+    RunBench b;
+    b.s[kCell] = "gone";
+    NormaliseSettings(b.s, b.units);
+    ASSERT_EQ(b.s[kCell], "???");
+    EXPECT_EQ(b.Go().result, 0);
+    EXPECT_EQ(b.ui.EventsOf("box"), (std::vector<std::string>{"box \"MERODRC\" \"GONE is not in CELLS6.DBD\""}));
   }
   {
     // A syntax error ends the list in every area that reaches it; the checks after it still run.

@@ -2,6 +2,11 @@
 // window and its copies.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+
 #include "drc/machine.h"
 #include "drc/pcx.h"
 #include "drc/tests/drc_fixture.h"
@@ -50,6 +55,34 @@ TEST(Machine, OperatorLinesAndTheirArguments) {
                  Case{"notr", 1}, Case{"SWAPRS", 1}, Case{"SWPRS", 1}, Case{"CLRR", 1}, Case{"SETR", 1},
                  Case{"DBLR", 1}, Case{"HCPY", 1}, Case{"EXPRS,0", 1}, Case{"GAGRS", 1}})
     EXPECT_EQ(b.m->ExecOperator(c.line), c.result) << c.line;
+}
+
+// MERODRC.HPV names every operator the machine takes: the names the machine compares with, read from
+// its source, each taken by the machine, and each in the help's Operators topics.
+TEST(Machine, TheHelpFileNamesEveryOperator) {
+  auto read = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  const std::string source = read(std::string(MERO_DRC_DIR) + "/machine.cpp");
+  const std::string help = read(std::string(MERO_HELP_DIR) + "/MERODRC.HPV");
+  const std::size_t operators = help.find("\r\nOperators\r\n");
+  ASSERT_NE(operators, std::string::npos);
+  std::set<std::string> named;  // the capital words of the Operators topics
+  const std::regex word("[A-Z][A-Z0-9]{2,}");
+  for (auto it = std::sregex_iterator(help.begin() + std::ptrdiff_t(operators), help.end(), word);
+       it != std::sregex_iterator(); ++it)
+    named.insert(it->str());
+  std::set<std::string> taken;
+  const std::regex compared("name == \"([A-Z0-9]+)\"");
+  for (auto it = std::sregex_iterator(source.begin(), source.end(), compared); it != std::sregex_iterator(); ++it)
+    taken.insert((*it)[1].str());
+  EXPECT_GE(taken.size(), 30u);
+  Bench b;
+  for (const std::string& name : taken) {
+    EXPECT_NE(b.m->ExecOperator(name + ",1,R,1"), -1) << name;
+    EXPECT_TRUE(named.count(name)) << name << " is not in MERODRC.HPV";
+  }
 }
 
 TEST(Machine, JumpsAndTheFlagTestEndTheListOrGoOn) {

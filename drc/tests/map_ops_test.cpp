@@ -180,6 +180,43 @@ TEST(Expand, GrownRegistersAndTwoMapMeetings) {
             }())));
 }
 
+// The help file tells which operators measure across and up only and which in every direction: two
+// squares corner to corner, 8 pixels apart across and 8 up (11.3 pixels at 45 degrees), as a 0.12 um
+// gap at 0.01 um pixels is. No row or column holds both, so the gauge marks nothing at any span; the
+// expansion, growing towards a circle, marks the corner gap once its span passes the true distance.
+TEST(MapOperators, TheGaugeMeasuresAcrossAndUpOnlyTheExpansionInEveryDirection) {
+  CheckMaps m = NewMaps();
+  auto corners = [&] {
+    ClearMap(m.R), ClearMap(m.S);
+    Box(m.R, 100, 100, 200, 200);
+    Box(m.R, 208, 208, 300, 300);
+  };
+  for (int n : {8, 14, 40}) {
+    corners();
+    GaugeMap(m, false, n);
+    EXPECT_EQ(IsMapNotEmpty(m.R), 0) << "gauge, span " << n;
+  }
+  corners();
+  ExpandMap(m, false, 14);
+  EXPECT_EQ(IsMapNotEmpty(m.R), 1) << "expansion, span 14";
+  corners();
+  ExpandMap(m, false, 8);
+  EXPECT_EQ(IsMapNotEmpty(m.R), 0) << "expansion, span 8";
+  // Two maps the same way: R's square and S's square at the corners.
+  for (auto [n, meets] : {std::pair{14, 1}, std::pair{8, 0}}) {
+    ClearMap(m.R), ClearMap(m.S);
+    Box(m.R, 100, 100, 200, 200);
+    Box(m.S, 208, 208, 300, 300);
+    ExpandMap(m, true, n);
+    EXPECT_EQ(IsMapNotEmpty(m.R), meets) << "two-map expansion, span " << n;
+    ClearMap(m.R), ClearMap(m.S);
+    Box(m.R, 100, 100, 200, 200);
+    Box(m.S, 208, 208, 300, 300);
+    GaugeMap(m, true, 40);
+    EXPECT_EQ(IsMapNotEmpty(m.R), 0) << "two-map gauge";
+  }
+}
+
 TEST(Expand, StopEndsTheGrowthAtOnce) {
   CheckMaps m = NewMaps();
   Box(m.R, 100, 100, 300, 500);

@@ -127,6 +127,14 @@ int OpenCellCollection(Database& d) {
   return 1;
 }
 
+void ReadDrawingScaleAndLayers(Database& d) {
+  DatabaseScale scale;
+  if (ReadDatabaseScale(scale, d.folder + std::string(kSettingsFile)) && !scale.damaged)
+    TakeDrawingScale(d.settings, scale.scale, scale.unit);
+  FormFile form;
+  if (ReadFormFile(form, kReadLayers, d.suiteDrive, d.folder + "FORM.DBD")) d.form.layers = form.layers;
+}
+
 int NewCellDialog(Database& d, std::string_view name) {
   os::FolderLock lock;
   return NewCellDialog(d, name, lock);
@@ -496,10 +504,7 @@ int StoreRankView(Database& d) {
   // since (TLCIN into a new drawing) keeps them.
   if (os::StampFile(SettingsPath(d)) != d.settingsStamp) {
     DatabaseScale now;
-    if (ReadDatabaseScale(now, SettingsPath(d)) && !now.damaged) {
-      d.settings.scale = now.scale;
-      d.settings.unitName = now.unit;
-    }
+    if (ReadDatabaseScale(now, SettingsPath(d)) && !now.damaged) TakeDrawingScale(d.settings, now.scale, now.unit);
   }
   if (!WriteSettingsFile(d.settings, SettingsPath(d))) return 0;
   NoteSettingsFile(d);

@@ -19,6 +19,9 @@ enum NoticeKind { kNoticeSaving = 1, kNoticeLoading = 2, kNoticeBackup = 3, kNot
 // FORM.DBD, CELLS6.DBD, CONSTS6.DBD and the font table, each read or created; 1 ok, 0 after the
 // message that ends the editor. Nothing is ever saved by SaveCellState before this succeeded.
 int OpenCellCollection(Database& d);
+// After another program (TLCIN into a new drawing) gave the drawing its scale and layer rows: the
+// scale, unit and layer rows read again from its files; every other setting stays as it is.
+void ReadDrawingScaleAndLayers(Database& d);
 
 // Opens the cell, creating it (NEWCELL question) when it does not exist; 1 opened, 0 refused with
 // its message. A refusal before the old cell is closed leaves it open as it was.

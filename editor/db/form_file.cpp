@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "editor/db/file_names.h"
 #include "editor/db/message_table.h"
@@ -100,6 +102,49 @@ int WriteDefaultFormFile(std::string_view path) {
   os::TextWriter out;
   if (!out.Open(FileNameForWrite(path))) return 0;
   out.Write("pool=\nlayer=none 1\n");
+  return out.Commit();
+}
+
+bool IsLayerLine(std::string_view line) {
+  constexpr std::string_view kKey = "LAYER=";
+  if (line.size() < kKey.size()) return false;
+  for (std::size_t i = 0; i < kKey.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(line[i])) != kKey[i]) return false;
+  return true;
+}
+
+bool ReadLayerLines(std::string_view path, std::vector<std::string>& lines) {
+  lines.clear();
+  os::TextReader in;
+  if (!in.Open(path)) return false;
+  std::string line;
+  while (in.ReadLine(line))
+    if (IsLayerLine(line)) lines.push_back(line);
+  return !in.Failed();
+}
+
+int ReplaceLayerLines(const std::vector<std::string>& lines, std::string_view path) {
+  os::TextReader in;
+  if (!in.Open(path)) return 0;
+  std::string text, line;
+  bool placed = false;
+  auto place = [&] {
+    for (const std::string& l : lines) text += l + "\n";
+    placed = true;
+  };
+  while (in.ReadLine(line)) {
+    if (!IsLayerLine(line)) {
+      text += line + "\n";
+    } else if (!placed) {
+      place();
+    }
+  }
+  if (in.Failed()) return 0;
+  in.Close();
+  if (!placed) place();
+  os::TextWriter out;
+  if (!out.Open(FileNameForWrite(path))) return 0;
+  out.Write(text);
   return out.Commit();
 }
 

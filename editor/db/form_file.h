@@ -54,6 +54,14 @@ int ReadFormFile(FormFile& form, int flags, std::string_view suiteDrive,
                  std::string_view path = "FORM.DBD");
 // Writes the default FORM.DBD of a new drawing folder; 1, or 0 when it cannot be created.
 int WriteDefaultFormFile(std::string_view path = "FORM.DBD");
+// A line that gives a layer row: its first six characters are "LAYER=" in any case.
+bool IsLayerLine(std::string_view line);
+// The layer lines of a FORM.DBD or LAYERS.REF, whole and in file order; false when it cannot be read.
+bool ReadLayerLines(std::string_view path, std::vector<std::string>& lines);
+// Replaces the layer lines of FORM.DBD (or `path`) by `lines`, keeping every other line where it
+// stands; they go where the first layer line stood, else at the end. Through a temporary file and a
+// rename. 1 written, 0 when the file cannot be read or written.
+int ReplaceLayerLines(const std::vector<std::string>& lines, std::string_view path = "FORM.DBD");
 
 // ---- Stroke-font tables ----
 constexpr int kGlyphSlots = 96;  // character codes 32..127

@@ -1,9 +1,9 @@
 #include "editor/db/settings.h"
 
-#include <cstdarg>
-
 #include <cinttypes>
 #include <cmath>
+#include <cstdarg>
+#include <memory>
 #include <optional>
 
 #include "editor/db/file_names.h"
@@ -317,6 +317,24 @@ class TextOut {
 };
 
 }  // namespace
+
+void TakeDrawingScale(Settings& s, double scale, std::string_view unit) {
+  if (s.workGrids == Settings::DefaultGrids(s.scale)) s.workGrids = Settings::DefaultGrids(scale);
+  if (s.dotGrids == Settings::DefaultGrids(s.scale)) s.dotGrids = Settings::DefaultGrids(scale);
+  s.scale = scale;
+  s.unitName = std::string(unit.substr(0, kUnitNameLength));
+}
+
+int WriteDrawingScale(std::string_view path, double scale, std::string_view unit) {
+  auto s = std::make_unique<Settings>();
+  SetDefaultSettings(*s);
+  ApplyColorLetters(*s);
+  const int read = ReadSettingsFile(*s, path);
+  if (read < 0) return -1;
+  ApplyColorLetters(*s);
+  TakeDrawingScale(*s, scale, unit);
+  return WriteSettingsFile(*s, path);
+}
 
 int WriteSettingsFile(Settings& s, std::string_view path) {
   const std::string text = SettingsFileText(s);

@@ -157,4 +157,12 @@ int WriteSettingsFile(Settings& s, std::string_view path = kSettingsFile);
 // The text WriteSettingsFile writes (lines ending in "\n").
 std::string SettingsFileText(Settings& s);
 
+// A drawing takes another scale and unit (the unit cut to kUnitNameLength); grids still at the
+// defaults of the old scale follow it, so they stay the same lengths in user units.
+void TakeDrawingScale(Settings& s, double scale, std::string_view unit);
+// The same on a drawing's CONSTS6.DBD, read as the editor reads it and written whole through
+// WriteSettingsFile: 1 written; 0 not written; -1 left alone, the file being damaged (its closing
+// "end" not in place), which a rewrite would fill with defaults.
+int WriteDrawingScale(std::string_view path, double scale, std::string_view unit);
+
 }  // namespace db

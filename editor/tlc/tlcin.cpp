@@ -1,5 +1,8 @@
 #include "editor/tlc/tlcin.h"
 
+#include <strings.h>
+
+#include <bitset>
 #include <memory>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "editor/db/database.h"
 #include "editor/db/extent.h"
 #include "editor/db/folder_writes.h"
+#include "editor/db/form_file.h"
 #include "editor/db/helpers.h"
 #include "editor/db/hierarchy.h"
 #include "editor/db/settings.h"
@@ -43,6 +47,7 @@ class CellLoader final : public RecordConsumer {
   int AddVertex(std::int32_t flags, std::int32_t x, std::int32_t y);
   void Unusable();
   void RankBroken(const std::string& placed);
+  void Used(int layer);
 
   TlcIn& run_;
   db::Database& work_;
@@ -62,6 +67,8 @@ class TlcIn : public Conversion {
 
   int Run(const std::string& source, const std::string& destination, const std::string& name);
 
+  bool drawingChanged = false;  // the destination's CONSTS6.DBD or FORM.DBD was rewritten
+
  private:
   friend class CellLoader;
   // -1 when the list is built, else the run's result.
@@ -78,11 +85,23 @@ class TlcIn : public Conversion {
   // takes its new rank, so no reference can come to place a cell that outranks its holder.
   int RankAfterRun(const std::string& name, int row) const;
   void ResetStore();
+  // A drawing that holds no cell yet takes the scale of the first cell it is given; false when this
+  // header gives none (the drawing has cells, or its scale is taken already).
+  bool TakeScale(const TlcHeader& header);
+  void WriteTakenScale(const std::string& destination);
+  // Rows for the layers the new drawing's cells use: the source's LAYERS.REF when there is one,
+  // else the rows FORM.DBD names already, then one for every used layer still unnamed.
+  void TakeLayerNames(const std::string& source, const std::string& destination);
 
   std::unique_ptr<db::Database> work_;
   ScaleCheck scaleCheck_;
   std::vector<ListEntry> list_;
   std::string current_;  // the cell being loaded
+  bool newDrawing_ = false;
+  bool canTakeScale_ = false;
+  bool scaleTaken_ = false;
+  db::DatabaseScale oldScale_;  // the drawing's, when scaleCheck_ is on
+  std::bitset<65> usedLayers_;
   mutable std::vector<int> rankAfterRun_ = std::vector<int>(db::kCellIndexRows, -1);
 };
 
@@ -126,6 +145,10 @@ void CellLoader::RankBroken(const std::string& placed) {
   ++run_.droppedRefs;
 }
 
+void CellLoader::Used(int layer) {
+  if (layer >= 1 && layer <= 64) run_.usedLayers_.set(static_cast<std::size_t>(layer));
+}
+
 void CellLoader::CellRef(const TlcCellRef& ref) {
   db::ObjectStore& s = work_.store;
   if (!Room(s.refCount[0], db::kRefLimit, refsFull_, "Cell Number Limit Reached")) return;
@@ -158,6 +181,7 @@ void CellLoader::Box(const TlcBox& box) {
     return;
   }
   s.boxCount = b;
+  Used(box.layer);
 }
 
 void CellLoader::Path(const TlcPath& path) {
@@ -177,6 +201,7 @@ void CellLoader::Path(const TlcPath& path) {
     return;
   }
   s.pathCount = p;
+  Used(path.layer);
 }
 
 void CellLoader::Text(const TlcText& text) {
@@ -202,6 +227,7 @@ void CellLoader::Text(const TlcText& text) {
     return;
   }
   s.pathCount = p;
+  Used(text.layer);
 }
 
 bool CellLoader::Full(Keyword kind) const {
@@ -249,6 +275,11 @@ int TlcIn::Run(const std::string& source, const std::string& destination, const 
     Fail("Unable to Read or Create CELLS6.DBD ... Unknown Reason");
     return 0;
   }
+  // Before any question: nothing can come of a folder that is not there.
+  if (!os::FolderExists(source)) {
+    Fail(Format("Source Folder %s is Missing", source.c_str()));
+    return 0;
+  }
   if (!quiet) {
     talk.OpenDisplay(caption);
     if (read == 0) Item(kItemOperation, "Creating Destination CELLS6.DBD File");
@@ -257,6 +288,14 @@ int TlcIn::Run(const std::string& source, const std::string& destination, const 
   if (db::ReadDatabaseScale(scale, destination + std::string(db::kSettingsFile))) {
     if (scale.damaged) Box(db::kDamagedScaleText);
     scaleCheck_ = {true, scale.scale, scale.unit};
+    oldScale_ = scale;
+  }
+  newDrawing_ = read == 0 || work_->index.count == 0;
+  // Only a drawing with whole settings takes a scale: a missing file is checked against nothing, as
+  // ever, and a damaged one would be filled with defaults by a rewrite.
+  if (newDrawing_ && scaleCheck_.on) {
+    auto settings = std::make_unique<db::Settings>();
+    canTakeScale_ = db::ReadSettingsFile(*settings, destination + std::string(db::kSettingsFile)) == 1;
   }
 
   const int built = BuildList(source, destination, name);
@@ -272,7 +311,9 @@ int TlcIn::Run(const std::string& source, const std::string& destination, const 
     SortByRank(list_);
     Pause(200);
   }
+  if (scaleTaken_) WriteTakenScale(destination);
   ConversionPass(source, destination);
+  if (newDrawing_ && cells > 0) TakeLayerNames(source, destination);
   // Also after a stop, so the cells written so far have their rows.
   Item(kItemOperation, "Writing CELLS6.DBD File ...");
   if (!db::WriteCellIndexFile(work_->index, destination + "CELLS6.DBD")) flags.error = true;
@@ -353,10 +394,13 @@ void TlcIn::HeaderPass(const std::string& source) {
     }
     entry.left = entry.bottom = entry.right = entry.top = 0;
     if (found && read) {
-      const std::string mismatch = CheckTlcScale(header, scaleCheck_);
-      if (!mismatch.empty()) Fail(mismatch);
       const int rank = header.rank & 0xff;
-      if (rank > 15 || rank == 0) {
+      const bool rankError = rank > 15 || rank == 0;
+      if (rankError || !TakeScale(header)) {
+        const std::string mismatch = CheckTlcScale(header, scaleCheck_);
+        if (!mismatch.empty()) Fail(mismatch);
+      }
+      if (rankError) {
         // Taken as it stands, the cell would become a placeholder over its real contents; rank 0
         // is no rank a cell can have.
         Fail(Format("%s ... Rank Error", name.c_str()));
@@ -384,6 +428,65 @@ void TlcIn::HeaderPass(const std::string& source) {
     }
     CellPause();
   }
+}
+
+bool TlcIn::TakeScale(const TlcHeader& header) {
+  if (!canTakeScale_ || scaleTaken_ || !db::UsableScale(header.scale)) return false;
+  scaleTaken_ = true;
+  // Later cells are checked against it, as against the scale of a drawing that has cells.
+  scaleCheck_ = {true, header.scale, header.unit.substr(0, db::kUnitNameLength)};
+  return true;
+}
+
+void TlcIn::WriteTakenScale(const std::string& destination) {
+  const std::string path = destination + std::string(db::kSettingsFile);
+  if (oldScale_.scale == scaleCheck_.scale && strcasecmp(oldScale_.unit.c_str(), scaleCheck_.unit.c_str()) == 0)
+    return;
+  const int written = db::WriteDrawingScale(path, scaleCheck_.scale, scaleCheck_.unit);
+  if (written == 1) {
+    drawingChanged = true;
+    Item(kItemOperation, Format("Drawing Scale %g/%s from the TLC Files", scaleCheck_.scale, scaleCheck_.unit.c_str()));
+    return;
+  }
+  Fail(Format(written < 0 ? "%s is Damaged ... Scale not Changed" : "Unable to Write %s ... Scale not Changed",
+              path.c_str()));
+}
+
+void TlcIn::TakeLayerNames(const std::string& source, const std::string& destination) {
+  const std::string form = destination + "FORM.DBD";
+  std::vector<std::string> old, lines;
+  if (!db::ReadLayerLines(form, old)) return;
+  const std::string layersRef = source + "LAYERS.REF";
+  db::FormFile named;
+  if (os::FileExists(layersRef)) {
+    if (!db::ReadLayerLines(layersRef, lines) || !db::ReadFormFile(named, db::kReadLayers, "", layersRef)) {
+      Fail(Format("Unable to Read %s", layersRef.c_str()));
+      return;
+    }
+  } else {
+    db::ReadFormFile(named, db::kReadLayers, "", form);
+    lines = old;
+    // The one row a new FORM.DBD is made with names no layer of these cells.
+    if (usedLayers_.any() && named.layers.size() == 1 && named.layers[0].name == "NONE" &&
+        named.layers[0].number == 1) {
+      named.layers.clear();
+      lines.clear();
+    }
+  }
+  std::bitset<65> rows;
+  for (const db::LayerRow& row : named.layers) rows.set(static_cast<std::size_t>(row.number));
+  std::size_t count = named.layers.size();
+  for (int layer = 1; layer <= 64 && count < db::kMaxLayerRows; ++layer) {
+    if (!usedLayers_.test(static_cast<std::size_t>(layer)) || rows.test(static_cast<std::size_t>(layer))) continue;
+    lines.push_back(Format("LAYER=L%d %d", layer, layer));
+    ++count;
+  }
+  if (lines == old) return;
+  if (!db::ReplaceLayerLines(lines, form)) {
+    Fail(Format("Unable to Write %s", form.c_str()));
+    return;
+  }
+  drawingChanged = true;
 }
 
 void TlcIn::Refuse(ListEntry& entry, const std::string& message) {
@@ -533,7 +636,7 @@ int ConvertTlcToCells(bool quiet, TlcSetup& setup, tell::Talk& talk, TlcRunSumma
   const int result = run.Run(source, destination, UpperCase(name));
   run.FinalMessage(result == 1);
   if (!quiet) talk.CloseDisplay();
-  if (summary) *summary = {result, run.cells, run.flags.error, run.flags.stop};
+  if (summary) *summary = {result, run.cells, run.flags.error, run.flags.stop, run.drawingChanged};
   return 1;
 }
 

@@ -41,7 +41,11 @@ class TlcOut : public Conversion {
   int Run(const std::string& source, const std::string& destination, const std::string& name);
 
  private:
+  // Before any question: a folder that exists is asked about, one whose parent is missing refused.
+  // Nothing is made yet, so a run refused or cancelled later leaves no folder behind.
   bool CheckDestination(const std::string& destination);
+  // Just before the first file is written.
+  bool MakeDestination(const std::string& destination);
   int BuildList(const std::string& source, const std::string& destination, const std::string& name);
   void ReadingPass();
   void WritingPass(const std::string& destination);
@@ -81,17 +85,35 @@ void TlcOut::WriteFailed() {
   flags.stop = true;
 }
 
-bool TlcOut::CheckDestination(const std::string& destination) {
+std::string WithoutSeparator(const std::string& destination) {
   std::string folder = destination;
   while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-  switch (os::MakeFolder(folder)) {
-    case os::MkdirResult::Created: return true;
-    case os::MkdirResult::Exists:
-      if (destination == ".\\" || destination == "./") return true;
-      return talk.Box(caption, Format("Destination Folder %s Exists ... Continue?", destination.c_str()),
-                      tell::Buttons::YesNo) == tell::Answer::Yes;
+  return folder;
+}
+
+bool TlcOut::CheckDestination(const std::string& destination) {
+  const std::string folder = WithoutSeparator(destination);
+  if (os::FolderExists(folder)) {
+    if (destination == ".\\" || destination == "./") return true;
+    return talk.Box(caption, Format("Destination Folder %s Exists ... Continue?", destination.c_str()),
+                    tell::Buttons::YesNo) == tell::Answer::Yes;
+  }
+  const std::string native = os::NativePath(folder);
+  const std::size_t slash = native.find_last_of('/');
+  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+  if (native.empty() || os::FileExists(folder) || !os::FolderExists(parent)) {
+    Box(Format("Destination Folder %s is Invalid", destination.c_str()));
+    return false;
+  }
+  return true;
+}
+
+bool TlcOut::MakeDestination(const std::string& destination) {
+  switch (os::MakeFolder(WithoutSeparator(destination))) {
+    case os::MkdirResult::Created:
+    case os::MkdirResult::Exists: return true;
     default:
-      Box(Format("Destination Folder %s is Invalid", destination.c_str()));
+      Fail(Format("Destination Folder %s is Invalid", destination.c_str()));
       return false;
   }
 }
@@ -143,6 +165,7 @@ int TlcOut::Run(const std::string& source, const std::string& destination, const
     SortByRank(list_);
     Pause(200);
   }
+  if (!quiet && !MakeDestination(destination)) return 2;
   WritingPass(destination);
   // A stopped run leaves CELLS.REF and LAYERS.REF alone: they would list cells never written.
   if (allMode_ && !flags.stop) WriteReferenceFiles(source, destination);

@@ -12,6 +12,8 @@ struct TlcRunSummary {
   int cells = 0;   // cells converted or written
   bool error = false;
   bool stop = false;
+  // TLCIN into a drawing that held no cell rewrote its CONSTS6.DBD (scale) or FORM.DBD (layers).
+  bool drawingChanged = false;
 };
 
 // Runs TLCOUT with `setup` as the remembered values (the set-up dialog, when there is one, shows and

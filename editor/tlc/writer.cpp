@@ -269,6 +269,7 @@ void CellsRefWriter::Entry(std::string_view name, std::int32_t flags, std::int32
                            std::int32_t bottom, std::int32_t right, std::int32_t top,
                            std::int32_t boxes, std::int32_t paths, std::int32_t vertices,
                            std::int32_t cellRefs, bool unsignedVertices) {
+  starts_.push_back(body_.size());
   body_.append(name);
   body_ += "\r\n";
   const std::int64_t v = unsignedVertices ? std::int64_t{static_cast<std::uint32_t>(vertices)}
@@ -283,6 +284,13 @@ void CellsRefWriter::Entry(std::string_view name, std::int32_t flags, std::int32
   }
   body_ += "\r\n";
   ++entries_;
+}
+
+void CellsRefWriter::KeepEntries(int count) {
+  if (count < 0 || count >= entries_) return;
+  body_.resize(starts_[static_cast<std::size_t>(count)]);
+  starts_.resize(static_cast<std::size_t>(count));
+  entries_ = count;
 }
 
 std::string CellsRefWriter::Text(bool emptyLastLine, bool actualCount) const {

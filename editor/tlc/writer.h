@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/tlc/records.h"
 #include "platform/os/textfile.h"
@@ -144,6 +145,8 @@ class CellsRefWriter {
              std::int32_t right, std::int32_t top, std::int32_t boxes, std::int32_t paths,
              std::int32_t vertices, std::int32_t cellRefs, bool unsignedVertices = false);
   int Entries() const { return entries_; }
+  // Takes back the entries after the first `count` (a cell whose file could not be written).
+  void KeepEntries(int count);
   // The file's bytes. The editor ends it with an empty line; the importers do not. With
   // `actualCount` the count line is the number of entries, else the count declared at creation.
   std::string Text(bool emptyLastLine, bool actualCount = false) const;
@@ -154,6 +157,7 @@ class CellsRefWriter {
   int declared_;
   int entries_ = 0;
   std::string body_;
+  std::vector<std::size_t> starts_;  // where each entry begins in body_
 };
 
 // LAYERS.REF: every line of a FORM.DBD whose first six characters are "LAYER=" in any case, unchanged

@@ -116,13 +116,13 @@ TEST(RunInstall, SuiteTutorialAndDrawingFoldersWithTheirMenuItems) {
   RunInstall(f.job, f.lines, f.plan);
   EXPECT_TRUE(f.ui.EventsOf("box").empty()) << f.ui.EventsOf("box")[0];
   const std::string suite = f.s.Path("d/Mero6");
-  EXPECT_EQ(f.s.Read("d/Mero6/Wmero"), f.program);
-  EXPECT_EQ(f.s.Read("d/Mero6/Whpv"), f.program);
+  EXPECT_EQ(f.s.Read("d/Mero6/wmero"), f.program);
+  EXPECT_EQ(f.s.Read("d/Mero6/whpv"), f.program);
   struct stat st;
-  ASSERT_EQ(stat((suite + "/Wmero").c_str(), &st), 0);
+  ASSERT_EQ(stat((suite + "/wmero").c_str(), &st), 0);
   EXPECT_TRUE(st.st_mode & S_IXUSR);
-  EXPECT_EQ(f.s.Read("d/Mero6/Tutor/Form.dbd"), "LAYER=METAL 1\r\n");
-  EXPECT_EQ(f.s.Read("d/Mero6/Proj1/Cells6.dbd"), "1\r\n");
+  EXPECT_EQ(f.s.Read("d/Mero6/Tutor/FORM.DBD"), "LAYER=METAL 1\r\n");
+  EXPECT_EQ(f.s.Read("d/Mero6/Proj1/CELLS6.DBD"), "1\r\n");
   EXPECT_FALSE(f.s.Has("d/Mero6/Chars"));
 
   const std::vector<std::string> titles = f.ui.EventsOf("title");
@@ -138,11 +138,11 @@ TEST(RunInstall, SuiteTutorialAndDrawingFoldersWithTheirMenuItems) {
   EXPECT_EQ(titles, expected);
   EXPECT_EQ(f.ui.items[kProgressCounter], "7 Files Installed");
 
-  EXPECT_NE(f.Entry("Proj1").find("Exec=\"" + suite + "/Wmero\"\n"), std::string::npos) << f.Entry("Proj1");
+  EXPECT_NE(f.Entry("Proj1").find("Exec=\"" + suite + "/wmero\"\n"), std::string::npos) << f.Entry("Proj1");
   EXPECT_NE(f.Entry("Proj1").find("Path=" + suite + "/Proj1\n"), std::string::npos);
   EXPECT_NE(f.Entry("Proj1").find("Comment=MERO Drawing\n"), std::string::npos);
   EXPECT_NE(f.Entry("Tutor").find("Path=" + suite + "/Tutor\n"), std::string::npos);
-  EXPECT_NE(f.Entry("Mero Help").find("Exec=\"" + suite + "/Whpv\"\n"), std::string::npos);
+  EXPECT_NE(f.Entry("Mero Help").find("Exec=\"" + suite + "/whpv\"\n"), std::string::npos);
   EXPECT_NE(f.Entry("Mero Help").find("Path=" + suite + "\n"), std::string::npos);
 }
 
@@ -151,7 +151,7 @@ TEST(RunInstall, WithoutAMenuFolderOrWithItsGroupsOff) {
   f.plan.startMenu.clear();
   f.plan.settings.tutorFiles = false;
   RunInstall(f.job, f.lines, f.plan);
-  EXPECT_TRUE(f.s.Has("d/Mero6/Wmero"));
+  EXPECT_TRUE(f.s.Has("d/Mero6/wmero"));
   EXPECT_FALSE(f.s.Has("d/Mero6/Tutor"));
   EXPECT_FALSE(f.s.Has("d/Mero6/Proj1"));  // left unchecked
   EXPECT_FALSE(f.s.Has("menu/applications"));
@@ -161,7 +161,7 @@ TEST(RunInstall, WithoutAMenuFolderOrWithItsGroupsOff) {
   InstallFixture g;
   g.plan.settings.systemFiles = false;
   RunInstall(g.job, g.lines, g.plan);
-  EXPECT_FALSE(g.s.Has("d/Mero6/Wmero"));
+  EXPECT_FALSE(g.s.Has("d/Mero6/wmero"));
   EXPECT_EQ(g.ui.EventsOf("box"),
             (std::vector<std::string>{"box \"SETUP 6.0\" \"Fatal Error Occured ... Check Cause and Run SETUP Again.\""}));
   EXPECT_EQ(insttest::ProgressLines(g.ui).back(), "D:\\Mero6\\Tutor.zip file is missing");
@@ -178,7 +178,7 @@ TEST(RunInstall, ErrorsAndAbort) {
   f.s.Write("zips/MERO6B.ZIP", MakeZip({bad}));
   f.s.Write("menu/applications", "a file in the way");
   RunInstall(f.job, f.lines, f.plan);
-  EXPECT_TRUE(f.s.Has("d/Mero6/Tutor/Form.dbd"));
+  EXPECT_TRUE(f.s.Has("d/Mero6/Tutor/FORM.DBD"));
   const std::vector<std::string> boxes = f.ui.EventsOf("box");
   ASSERT_EQ(boxes.size(), 7u);
   EXPECT_EQ(boxes[0], "box \"SETUP 6.0\" \"Non-fatal Error Occurred... Installation May Not be Complete\"");
@@ -199,8 +199,8 @@ TEST(RunInstall, ErrorsAndAbort) {
   g.plan.additional[0].checked = true;
   g.ui.cancelAtPause = 0;
   RunInstall(g.job, g.lines, g.plan);
-  EXPECT_TRUE(g.s.Has("d/Mero6/Wmero"));
-  EXPECT_FALSE(g.s.Has("d/Mero6/Whpv"));
+  EXPECT_TRUE(g.s.Has("d/Mero6/wmero"));
+  EXPECT_FALSE(g.s.Has("d/Mero6/whpv"));
   EXPECT_FALSE(g.s.Has("d/Mero6/Proj1"));
   EXPECT_EQ(g.ui.EventsOf("box").back(), "box \"SETUP 6.0\" \"Aborted ... Installation May Not be Complete\"");
 }

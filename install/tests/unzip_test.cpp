@@ -42,12 +42,12 @@ TEST(UnzipArchive, StoredAndDeflatedMembersComeOutWhole) {
                     Stored("raw.bin", insttest::RandomBytes(40000, 3)), Deflated("nothing", "")}),
         run);
   EXPECT_EQ(run.severity, kSeverityNone);
-  // Names take proper case: lower case, a capital first.
-  EXPECT_EQ(s.Read("T/Readme.txt"), "hello\r\n");
-  EXPECT_TRUE(s.Has("T/Empty"));
-  EXPECT_EQ(s.Read("T/Big.bin"), big);
-  EXPECT_EQ(s.Read("T/Raw.bin"), insttest::RandomBytes(40000, 3));
-  EXPECT_EQ(s.Read("T/Nothing"), "");
+  // Names keep the case the archive gives them.
+  EXPECT_EQ(s.Read("T/readme.txt"), "hello\r\n");
+  EXPECT_TRUE(s.Has("T/empty"));
+  EXPECT_EQ(s.Read("T/BIG.BIN"), big);
+  EXPECT_EQ(s.Read("T/raw.bin"), insttest::RandomBytes(40000, 3));
+  EXPECT_EQ(s.Read("T/nothing"), "");
   EXPECT_EQ(run.lines, (std::vector<std::string>{"readme.txt ... OK", "empty ... OK", "BIG.BIN ... OK", "raw.bin ... OK",
                                                  "nothing ... OK"}));
   EXPECT_EQ(run.ui.items[kProgressCounter], "5 Files Installed");
@@ -111,7 +111,7 @@ TEST(UnzipArchive, DamagedMembersReportAndTheWalkGoesOn) {
     EXPECT_EQ(run.lines[0], "first.txt ... OK");
     EXPECT_EQ(run.lines[run.lines.size() - 2], c.line);
     EXPECT_EQ(run.lines.back(), "last.txt ... OK");
-    EXPECT_EQ(s.Read("T/Last.txt"), "2");
+    EXPECT_EQ(s.Read("T/last.txt"), "2");
     // A damaged member never replaces the file that was there.
     EXPECT_EQ(s.Read("T/Len.dat"), "the old file");
     EXPECT_EQ(s.Read("T/Crc.dat"), "the old file");
@@ -132,7 +132,7 @@ TEST(UnzipArchive, NamesThatLeaveTheFolderAreRefused) {
     ASSERT_EQ(run.lines.size(), 2u);
     EXPECT_NE(run.lines[0].find("... name leaves the folder, can't unzip"), std::string::npos);
     EXPECT_EQ(run.lines[1], "ok.txt ... OK");
-    EXPECT_EQ(s.Tree(), (std::vector<std::string>{"A.ZIP", "D", "D/T", "D/T/Ok.txt"}));
+    EXPECT_EQ(s.Tree(), (std::vector<std::string>{"A.ZIP", "D", "D/T", "D/T/ok.txt"}));
   }
   for (const char* fine : {"a..b.txt", "..a", "a/./b.txt", "x/y..z/w"}) EXPECT_TRUE(IsSafeMemberName(fine)) << fine;
 }
@@ -144,9 +144,9 @@ TEST(UnzipArchive, FoldersAndNestedMembers) {
                     Deflated("x/y/", "")}),
         run);
   EXPECT_EQ(run.severity, kSeverityNone);
-  EXPECT_EQ(s.Read("T/D/E/F.txt"), "deep");
-  EXPECT_EQ(s.Read("T/G/H.txt"), "back");
-  EXPECT_TRUE(std::filesystem::is_directory(s.Path("T/X/Y")));
+  EXPECT_EQ(s.Read("T/d/e/f.txt"), "deep");
+  EXPECT_EQ(s.Read("T/g/h.txt"), "back");
+  EXPECT_TRUE(std::filesystem::is_directory(s.Path("T/x/y")));
   EXPECT_EQ(run.lines.size(), 4u);
 
   // A file where a folder has to go cannot be written over.
@@ -188,11 +188,11 @@ TEST(UnzipArchive, DescriptorsAndLargeSizeFields) {
   EXPECT_EQ(run.severity, kSeverityNone);
   ASSERT_EQ(run.lines.size(), 6u);
   for (const std::string& line : run.lines) EXPECT_NE(line.find("... OK"), std::string::npos) << line;
-  EXPECT_EQ(s.Read("T/A.txt"), data);
-  EXPECT_EQ(s.Read("T/B.txt"), "short");
-  EXPECT_EQ(s.Read("T/D.txt"), "stored, sizes only in the directory");
-  EXPECT_EQ(s.Read("T/E.txt"), data);
-  EXPECT_EQ(s.Read("T/F.txt"), "after all of them");
+  EXPECT_EQ(s.Read("T/a.txt"), data);
+  EXPECT_EQ(s.Read("T/b.txt"), "short");
+  EXPECT_EQ(s.Read("T/d.txt"), "stored, sizes only in the directory");
+  EXPECT_EQ(s.Read("T/e.txt"), data);
+  EXPECT_EQ(s.Read("T/f.txt"), "after all of them");
 
   // Without the directory a stored member of unknown size ends the walk, saying so.
   insttest::Scratch t;
@@ -253,7 +253,7 @@ TEST(UnzipArchive, DateTimeAndProgramsAreRestored) {
   Unzip(s, MakeZip({program, script, data}), run);
   EXPECT_EQ(run.severity, kSeverityNone);
   struct stat st;
-  ASSERT_EQ(stat(s.Path("T/Tool").c_str(), &st), 0);
+  ASSERT_EQ(stat(s.Path("T/tool").c_str(), &st), 0);
   EXPECT_TRUE(st.st_mode & S_IXUSR);
   std::tm t{};
   t.tm_year = 2024 - 1900;
@@ -263,9 +263,9 @@ TEST(UnzipArchive, DateTimeAndProgramsAreRestored) {
   t.tm_min = 45;
   t.tm_sec = 20;
   EXPECT_EQ(st.st_mtime, timegm(&t));
-  ASSERT_EQ(stat(s.Path("T/Run.sh").c_str(), &st), 0);
+  ASSERT_EQ(stat(s.Path("T/run.sh").c_str(), &st), 0);
   EXPECT_TRUE(st.st_mode & S_IXUSR);
-  ASSERT_EQ(stat(s.Path("T/Data.txt").c_str(), &st), 0);
+  ASSERT_EQ(stat(s.Path("T/data.txt").c_str(), &st), 0);
   EXPECT_FALSE(st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH));
   unsetenv("TZ");
   tzset();

@@ -347,10 +347,20 @@ TEST(RunLayerLogic, StopsBeforeTouchingAnythingForAnUnknownCellOrAnUnusableName)
   EXPECT_EQ(f.Go({{kCell, "nosuch"}, {kOutput, "out"}}), 0);
   EXPECT_EQ(f.Read("OUT.TLC"), "old");
   EXPECT_EQ(f.settings.Cell(), "???");
-  EXPECT_TRUE(f.ui.EventsOf("box").empty());
+  // Each refusal names what stopped it.
+  EXPECT_EQ(f.ui.EventsOf("box"), std::vector<std::string>{"box \"MEROLL\" \"NOSUCH is not in CELLS6.DBD\""});
 
+  f.ui.events.clear();
   EXPECT_EQ(f.Go({{kCell, "top"}, {kOutput, ""}}), 0);
   EXPECT_FALSE(f.Has("???.TLC"));
+  EXPECT_EQ(f.ui.EventsOf("box"), std::vector<std::string>{"box \"MEROLL\" \"Name of Output TLC File is Missing\""});
+
+  f.ui.events.clear();
+  EXPECT_EQ(f.Go({{kCell, "top"}, {kOutput, "nowhere/out"}}), 0);
+  const std::vector<std::string> boxes = f.ui.EventsOf("box");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Unable to Write "), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("/NOWHERE/Out.tlc (No such file or directory)"), std::string::npos) << boxes[0];
 }
 
 TEST(RunLayerLogic, EscapeLeavesWhatWasWrittenWithoutAHeader) {

@@ -20,7 +20,7 @@ class FileLock {
 
   // Takes the lock on `lockPath` (made when missing), waiting up to waitMs for another holder to let
   // go (0: only a try). False when another holder kept it that long, or when the lock file cannot be
-  // made; `reason` then says which ("held by another program of the suite", or the system's reason).
+  // made; `reason` then says which (kLockHeldReason, or the system's reason).
   bool Acquire(std::string_view lockPath, LockMode mode, int waitMs, std::string* reason = nullptr);
   void Release();
   bool Held() const { return fd_ >= 0; }
@@ -29,12 +29,12 @@ class FileLock {
   int fd_ = -1;
 };
 
+inline constexpr const char* kLockHeldReason = "held by another program of the suite";
+
 // The lock file of a drawing folder (or of any folder the suite writes into): a program holds it
 // exclusive for the time of each write there, and shared while it reads what must not change under it.
 std::string FolderLockPath(std::string_view folder);
 inline constexpr const char* kFolderLockName = ".mero-lock";
-// The reason Acquire gives when another program kept the lock.
-inline constexpr const char* kLockHeldReason = "held by another program of the suite";
 
 // Waiting time of a program that writes into a folder another program of the suite is writing.
 inline constexpr int kFolderLockWaitMs = 10000;

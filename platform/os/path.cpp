@@ -209,8 +209,8 @@ std::vector<std::string> List(std::string_view pattern, bool wantFolders) {
   while (dirent* e = readdir(d)) {
     std::string entry = e->d_name;
     if (entry == "." || entry == "..") continue;
-    // The folder's lock file is no file of any drawing or job.
-    if (entry == kFolderLockName) continue;
+    // The folder's lock files are no files of any drawing or job.
+    if (entry.rfind(kFolderLockName, 0) == 0) continue;
     if (!MatchWildcard(name, entry)) continue;
     struct stat st;
     if (stat(Join(dir, entry).c_str(), &st) != 0) continue;
@@ -441,12 +441,16 @@ int RemoveFolder(std::string_view path) {
   return !n.empty() && rmdir(n.c_str()) == 0 ? 1 : 0;
 }
 
-MkdirResult MakeFolder(std::string_view path) {
+MkdirResult MakeFolder(std::string_view path, std::string* reason) {
   std::string n = NativePath(path);
-  if (n.empty()) return MkdirResult::NoParent;
+  if (n.empty()) {
+    if (reason) *reason = "No Such Drive";
+    return MkdirResult::NoParent;
+  }
   while (n.size() > 1 && n.back() == '/') n.pop_back();
   if (mkdir(n.c_str(), 0777) == 0) return MkdirResult::Created;
   if (errno == EEXIST) return MkdirResult::Exists;
+  if (reason) *reason = std::strerror(errno);
   if (errno == ENOENT || errno == ENOTDIR) return MkdirResult::NoParent;
   return MkdirResult::Failed;
 }

@@ -40,7 +40,8 @@ int RenameFile(std::string_view from, std::string_view to);
 int ReplaceFile(std::string_view from, std::string_view to);
 
 enum class MkdirResult { Created, Exists, NoParent, Failed };
-MkdirResult MakeFolder(std::string_view path);
+// `reason`, when given, takes the system's reason of a failure.
+MkdirResult MakeFolder(std::string_view path, std::string* reason = nullptr);
 int RemoveFolder(std::string_view path);  // an empty folder: 1 removed, 0 failed
 
 // Case-blind wildcard match of a whole name: "*" any run, "?" one character.

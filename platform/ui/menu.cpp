@@ -3,6 +3,9 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QStyle>
+#include <QToolButton>
+#include <algorithm>
 #include <cctype>
 
 #include "platform/ui/internal.h"
@@ -47,6 +50,29 @@ void SetMenuBar(Wnd w, const std::vector<MenuItem>& items) {
   r->menuBar->show();
   LayoutTop(*r);
   ClientChanged(*r, true);
+}
+
+int MenuBarWidth(Wnd w) {
+  Record* r = Find(w);
+  if (!r || !r->menuBar) return 0;
+  QMenuBar* bar = r->menuBar;
+  (void)bar->sizeHint();  // lays the items out, those past the edge too
+  int right = 0;
+  for (QAction* a : bar->actions())
+    if (a->isVisible()) right = std::max(right, bar->actionGeometry(a).x() + bar->actionGeometry(a).width());
+  if (right == 0) return 0;
+  QStyle* style = bar->style();
+  return right + style->pixelMetric(QStyle::PM_MenuBarItemSpacing, nullptr, bar) +
+         style->pixelMetric(QStyle::PM_MenuBarHMargin, nullptr, bar) +
+         style->pixelMetric(QStyle::PM_MenuBarPanelWidth, nullptr, bar);
+}
+
+bool MenuBarFolds(Wnd w) {
+  Record* r = Find(w);
+  if (!r || !r->menuBar) return false;
+  (void)r->menuBar->sizeHint();
+  const QToolButton* more = r->menuBar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+  return more && !more->isHidden();
 }
 
 void SetMenuItemText(Wnd w, int id, std::string_view text) {

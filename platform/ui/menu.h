@@ -17,6 +17,11 @@ struct MenuItem {
 void SetMenuBar(Wnd w, const std::vector<MenuItem>& items);
 void SetMenuItemText(Wnd w, int id, std::string_view text);
 void EnableMenuItem(Wnd w, int id, bool enable);
+// The width a window needs for its menu bar to show every item without folding the last ones
+// behind the bar's extension button; 0 without a menu bar.
+int MenuBarWidth(Wnd w);
+// True when the menu bar folds items behind its extension button at the window's present width.
+bool MenuBarFolds(Wnd w);
 // The item whose mnemonic is `ch` (case-blind); 0 when none.
 int MenuMnemonic(Wnd w, char ch);
 

@@ -8,6 +8,7 @@
 
 #include "platform/ui/internal.h"
 #include "platform/ui/program.h"
+#include "platform/ui/window.h"
 
 namespace ui {
 
@@ -40,6 +41,41 @@ Rect CentredOn(const Rect& owner, int width, int height) {
   const int left = owner.left + (owner.Width() - width) / 2;
   const int top = owner.top + (owner.Height() - height) / 2;
   return {left, top, left + width, top + height};
+}
+
+Rect ClearOf(const Rect& wanted, const Rect& other, const Rect& area) {
+  const int w = wanted.Width(), h = wanted.Height();
+  const Rect tries[] = {wanted,
+                        {other.right, other.top, other.right + w, other.top + h},
+                        {other.left, other.bottom, other.left + w, other.bottom + h},
+                        {other.right, other.bottom, other.right + w, other.bottom + h},
+                        {other.left - w, other.top, other.left, other.top + h},
+                        {other.left, other.top - h, other.left + w, other.top}};
+  auto covered = [&](const Rect& r) {
+    const long long across = std::max(0, std::min(r.right, other.right) - std::max(r.left, other.left));
+    const long long up = std::max(0, std::min(r.bottom, other.bottom) - std::max(r.top, other.top));
+    return across * up;
+  };
+  Rect best = PlaceInside(wanted, area);
+  long long least = covered(best);
+  for (const Rect& t : tries) {
+    if (least == 0) break;
+    const Rect at = PlaceInside(t, area);
+    if (const long long c = covered(at); c < least) best = at, least = c;
+  }
+  return best;
+}
+
+void PlaceClearOf(Wnd w, Wnd other) {
+  detail::Record* r = detail::Find(w);
+  detail::Record* o = detail::Find(other);
+  if (!r || !o || !r->window || !o->window || w == other) return;
+  auto frameOf = [](QWidget* widget) {
+    const QRect f = widget->frameGeometry();
+    return Rect{f.x(), f.y(), f.x() + f.width(), f.y() + f.height()};
+  };
+  const Rect at = ClearOf(frameOf(r->window), frameOf(o->window), AvailableArea(w));
+  Move(w, at.left, at.top, r->window->width(), r->window->height());
 }
 
 Rect AvailableArea(Wnd near) {

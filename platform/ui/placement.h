@@ -16,4 +16,12 @@ Rect PlaceInside(const Rect& wanted, const Rect& area);
 // A rectangle of that size centred on `owner`.
 Rect CentredOn(const Rect& owner, int width, int height);
 
+// `wanted` moved inside `area` where it covers none of `other`, or as little of it as the area
+// allows: where it is, else to the right of `other`, below it, below and to the right, to its left,
+// above it.
+Rect ClearOf(const Rect& wanted, const Rect& other, const Rect& area);
+// Moves the window or dialog `w` so that it leaves `other` (a window of the same program) in sight,
+// by their frames, as ClearOf places it.
+void PlaceClearOf(Wnd w, Wnd other);
+
 }  // namespace ui

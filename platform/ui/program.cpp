@@ -64,6 +64,16 @@ class RepaintDropper : public QObject {
   }
 };
 
+// The offscreen device cannot pass a window's size limits on, and Qt's message box sets them from
+// its show event, after the device window exists, so no order of calls avoids it: that one warning
+// is dropped, every other message goes where it went.
+QtMessageHandler deviceMessages = nullptr;
+
+void DeviceMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+  if (deviceMessages) deviceMessages(type, context, text);
+}
+
 }  // namespace
 
 bool NoScreen() {
@@ -81,6 +91,7 @@ void EnsureApp() {
   static int argc = 1;
   static char name[] = "mero";
   static char* argv[] = {name, nullptr};
+  deviceMessages = qInstallMessageHandler(DeviceMessage);
   static QApplication* app = new QApplication(argc, argv);
   (void)app;
   QApplication::setQuitOnLastWindowClosed(false);

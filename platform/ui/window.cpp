@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/internal.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/program.h"
 
@@ -322,6 +324,7 @@ void Show(Wnd w, int how) {
   }
   if (r->kind == Kind::Top) {
     static_cast<TopWidget*>(win)->Layout();
+    if (LogPlaces() && MenuBarFolds(w)) LogLine("folded menu " + QuoteForLog(r->className));
     bool stateChanged = state != before;
     r->sizeState = state;
     int before = r->clientWidth, beforeH = r->clientHeight;
@@ -354,9 +357,13 @@ void Move(Wnd w, int x, int y, int width, int height) {
     // left in its place
     const QPoint corner = r->window->pos();
     if (QPoint(x, y) == r->window->mapToGlobal(QPoint(0, 0))) x = corner.x(), y = corner.y();
-    const bool resized = corner == QPoint(x, y) && r->placedAt == QPoint(x, y);
+    const bool resized = corner == QPoint(x, y) && r->placedAt == QPoint(x, y) &&
+                         (width != r->window->width() || height != r->window->height());
+    // a Move to where it was made, at its size, puts it there on purpose: it is not centred again
+    const bool kept = !resized && corner == QPoint(x, y) && r->placedAt == QPoint(x, y);
     PlaceWidget(r->window, {x, y, x + width, y + height}, r->templateName, 0, r->owner);
     if (resized) r->placedAt = r->window->pos();
+    if (kept) r->placedAt = QPoint(std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
     ClientChanged(*r, true);
   } else if (r->window) {
     r->window->setGeometry(x, y, width, height);

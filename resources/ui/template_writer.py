@@ -28,8 +28,10 @@ class Template:
         lines.append('  </widget>')
         self.items.append("\n".join(lines))
 
-    def label(self, x, y, w, text, id=None, h=16):
-        self.add("QLabel", x, y + 3, w, h, id, text)
+    def label(self, x, y, w, text, id=None, h=16, wrap=False):
+        """A text; with WRAP a text wider than the label goes on at its next line."""
+        self.add("QLabel", x, y + 3, w, h, id, text,
+                 '<property name="wordWrap"><bool>true</bool></property>' if wrap else "")
 
     def edit(self, x, y, w, id, limit=64):
         self.add("QLineEdit", x, y, w, 22, id, None,

@@ -7,18 +7,22 @@ import sys
 
 def run_program(program, work, name, script, cwd=None, timeout=400, quiet=False, args=(), **env_extra):
     """Runs PROGRAM (with ARGS) with SCRIPT as NAME.script in WORK (or CWD); its exit status and its
-    log. QUIET drops what the program writes on stderr."""
+    log. QUIET keeps what the program writes on stderr in NAME.err in WORK rather than showing it."""
     path = os.path.join(work, name + ".script")
     log = os.path.join(work, name + ".log")
     with open(path, "w") as f:
         f.write(script)
     env = dict(os.environ, MERO_SCRIPT=path, MERO_LOG=log, QT_QPA_PLATFORM="offscreen")
     env.update(env_extra)  # may name another offscreen screen
+    errors = open(os.path.join(work, name + ".err"), "wb") if quiet else None
     try:
         status = subprocess.run([program] + list(args), cwd=cwd or work, env=env, timeout=timeout,
-                                stderr=subprocess.DEVNULL if quiet else None).returncode
+                                stderr=errors).returncode
     except subprocess.TimeoutExpired:
         status = "timeout"
+    finally:
+        if errors:
+            errors.close()
     return status, open(log).read() if os.path.exists(log) else ""
 
 

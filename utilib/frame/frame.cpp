@@ -6,6 +6,7 @@
 #include "platform/os/process.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/program.h"
 #include "platform/ui/talk_box.h"
 #include "platform/ui/window.h"
@@ -58,6 +59,8 @@ class Frame final : public ui::WindowTalk {
   void Help();
   void Read();
   void Go();
+  // The job's lock on its report and numbered outputs in the folder; false when it was refused (told).
+  bool OutputsLocked(Job& run);
   int RunJob(std::string_view displayTemplate, const std::string& title, const std::function<int(Job&)>& body);
   void MakeBitmaps();
 };
@@ -93,6 +96,15 @@ void Frame::Read() {
   WriteSetup();
 }
 
+bool Frame::OutputsLocked(Job& run) {
+  if (program.reportFile.empty()) return true;  // nothing of its own written in the folder
+  const std::string shown = display.handle() ? ui::Title(display.handle()) : std::string();
+  const bool locked = LockRunOutputs(run);
+  // The waiting notice goes once the wait is over.
+  if (display.handle() && ui::Title(display.handle()) != shown) ui::SetTitle(display.handle(), shown);
+  return locked;
+}
+
 int Frame::RunJob(std::string_view displayTemplate, const std::string& title, const std::function<int(Job&)>& body) {
   ThrottledUi shown(*this, program.heldItems);
   if (program.holdInstantPauses) shown.HoldInstantPauses([](int milliseconds) { return ui::ScaledPause(milliseconds) == 0; });
@@ -109,7 +121,8 @@ int Frame::RunJob(std::string_view displayTemplate, const std::string& title, co
     };
   display.extra = program.displayMessages;
   display.Open(main, title, displayTemplate);
-  const int result = body ? body(run) : 0;
+  int result = 2;
+  if (OutputsLocked(run)) result = body ? body(run) : 0;
   CloseReport(run);
   job = nullptr;
   shown.Flush();
@@ -159,6 +172,15 @@ ui::Result Frame::MainProc(ui::Wnd w, ui::Message m, ui::WParam wp, ui::LParam l
 }  // namespace
 
 ui::Wnd UtilityWindow() { return current ? current->main : 0; }
+ui::Wnd UtilityDisplay() { return current ? current->display.handle() : 0; }
+ui::Rect UtilityRoom() {
+  if (!current || !ui::IsAlive(current->main)) return {};
+  const ui::Rect outer = ui::WindowRect(current->main);
+  const int bar = ui::IsAlive(current->toolbar) ? ui::ClientRect(current->toolbar).Height() : 0;
+  // The client area ends where the window ends; the menu bar lies above it, the toolbar at its top.
+  const int top = outer.bottom - ui::ClientRect(current->main).Height() + bar;
+  return {outer.left, std::min(top, outer.bottom), outer.right, outer.bottom};
+}
 ReaderLists& UtilityReaders() {
   static ReaderLists none;
   return current ? current->readers : none;
@@ -225,7 +247,8 @@ int RunUtility(UtilityProgram& program, int argc, char** argv) {
     ui::Rect last = ui::ItemRect(frame.toolbar, program.toolbar.back().first);
     ui::Rect client = ui::ClientRect(main);
     int missing = last.right + 2 - client.Width();
-    const int wantedWidth = std::max(width + std::max(0, missing), place.roomWidth);
+    // and until the menu bar shows every item, none folded behind its extension button
+    const int wantedWidth = std::max({width + std::max(0, missing), place.roomWidth, ui::MenuBarWidth(main)});
     // caption and menu bar over the client area, the toolbar at its top, the room below it
     const int bars = height - client.Height() + ui::ClientRect(frame.toolbar).Height();
     const int wantedHeight = place.roomHeight > 0 ? std::max(height, bars + place.roomHeight) : height;

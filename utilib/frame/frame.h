@@ -81,6 +81,11 @@ int RunUtility(UtilityProgram& program, int argc, char** argv);
 // While RunUtility runs: the main window, the reader lists and the set-up file writer, for the
 // program's own dialogs.
 ui::Wnd UtilityWindow();
+// The progress display while a job runs (0 otherwise).
+ui::Wnd UtilityDisplay();
+// The part of the main window below its menu bar and toolbar, in screen coordinates (empty when
+// there is no window): where a dialog that should leave the bars in sight opens.
+ui::Rect UtilityRoom();
 ReaderLists& UtilityReaders();
 void WriteUtilitySetup();
 // Runs a job of the program's own beside Go (a comparison, a second conversion) with the progress

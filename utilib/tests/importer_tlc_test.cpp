@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/os/tests/scratch.h"
 #include "platform/tell/recorder.h"
 
@@ -144,6 +146,84 @@ TEST(ImporterTlc, ConstructionWithAndWithoutCellsRef) {
   ImporterTlc none(noRef, ImporterKind::Dxf, dir.Path("none"));
   EXPECT_EQ(none.ConstructTlcFiles(false, 2, 3, 515, [] { return true; }), 1);
   EXPECT_FALSE(std::filesystem::exists(dir.Path("none/CELLS.REF")));
+}
+
+// The endings, the scale that would hold what was held at the limit, and what compressed files
+// begin with.
+TEST(ImporterTlc, EndingsHintsAndCompressedFiles) {
+  EXPECT_EQ(ImportEndText(3, 0, "Entities not Converted", 0, 0, "Entities Changed"), "Completed ... 3 TLC Files Made");
+  EXPECT_EQ(ImportEndText(3, 0, "Entities not Converted", 0, 2, "Entities Changed"),
+            "Some Error Occurred ... 2 Entities Changed ... Conversion may be Incorrect");
+  EXPECT_EQ(ImportEndText(3, 1, "Entities not Converted", 4, 2, "Entities Changed"),
+            "Some Error Occurred ... 1 Entities not Converted ... 2 Entities Changed ... 4 Instances Approximated"
+            " ... Conversion may be Incorrect");
+  const struct {
+    double scale, largest;
+    const char* hint;
+  } hints[] = {
+      {1000, 52209510, " ... 100 MERO Units per um would Fit"},  // 160.7 fits
+      {1000, 1e8, " ... 50 MERO Units per um would Fit"},        // 83.9
+      {1000, 2e7, " ... 200 MERO Units per um would Fit"},       // 419
+      {20, 8388608, " ... 10 MERO Units per um would Fit"},      // just short of 20
+      {1000, 8388607e3, " ... 1 MERO Units per um would Fit"},   // exactly 1
+      {1000, 1e300 * 1e300, ""},                                  // nothing fits infinity
+  };
+  for (const auto& h : hints) EXPECT_EQ(FittingScaleHint(h.scale, h.largest, "um"), h.hint) << h.largest;
+  EXPECT_STREQ(CompressionOf(std::string_view("\x1f\x8b\x08", 3)), "gzip");
+  EXPECT_STREQ(CompressionOf("PK\x03\x04rest"), "zip");
+  EXPECT_STREQ(CompressionOf("BZh91AY"), "bzip2");
+  EXPECT_STREQ(CompressionOf(std::string_view("\xfd" "7zXZ\0\0", 7)), "xz");
+  EXPECT_EQ(CompressionOf("  0\nSECTION\n"), nullptr);
+  EXPECT_EQ(CompressionOf(std::string_view("\x1f", 1)), nullptr);
+  EXPECT_EQ(CompressionOf(""), nullptr);
+}
+
+// A destination is checked by making a file in it: missing, a file, or one that cannot be written
+// names the folder and the system's reason.
+TEST(ImporterTlc, DestinationsThatCannotTakeTheFiles) {
+  ostest::Scratch dir;
+  tell::Recorder ui;
+  Job job("STRMIMP", ui);
+  EXPECT_TRUE(CheckDestination(job, dir.Path("")));
+  EXPECT_FALSE(job.abort);
+  EXPECT_FALSE(CheckDestination(job, dir.Path("missing") + "\\"));
+  EXPECT_TRUE(job.abort);
+  EXPECT_EQ(ui.EventsOf("box"), std::vector<std::string>{"box \"STRMIMP\" \"Unable to Write TLC Files in " +
+                                                         dir.Path("missing") +
+                                                         " ... No such file or directory ... Can't Continue\""});
+}
+
+// The disk full while a cell's file is written (a file-size limit on this process makes it so): the
+// cell is left out of CELLS.REF, which lists only the files written, whichever kind of importer.
+TEST(ImporterTlc, ACellNotWrittenIsNotListed) {
+  for (ImporterKind kind : {ImporterKind::Gds, ImporterKind::Cif}) {
+    ostest::Scratch dir;
+    tell::Recorder ui;
+    Job job("STRMIMP", ui);
+    std::filesystem::create_directories(dir.Path("out"));
+    ImporterTlc out(job, kind, dir.Path("out"));
+    ASSERT_EQ(out.CreateCellsRef(3), 1);
+    auto full = std::make_unique<ostest::DiskFullPast>(40000);
+    int closed[3] = {};
+    int i = 0;
+    // The big cell fits the writer's buffer, so its first write to the disk is its last.
+    for (const auto& [name, boxes] : {std::pair{"A", 10}, std::pair{"BIG", 3000}, std::pair{"C", 10}}) {
+      ASSERT_EQ(out.CreateCellTlc(name), 1);
+      for (int b = 0; b < boxes; ++b) out.Writer().PutBox({1, b, 0, b + 10, 10});
+      tlc::TlcHeader h = Header(name, 1);
+      h.boxes = boxes;
+      out.Writer().PutHeader(h);
+      closed[i++] = out.CloseCellTlc();
+    }
+    const int saved_ref = out.SaveCellsRef(true);
+    full.reset();
+    EXPECT_EQ(closed[0], 1);
+    EXPECT_EQ(closed[1], 0);
+    EXPECT_EQ(closed[2], 1);
+    ASSERT_EQ(saved_ref, 1);
+    EXPECT_EQ(dir.Read("out/CELLS.REF"), "2\r\nA\r\n1 0 0 1000 0 10 0 0 0\r\nC\r\n1 0 0 1000 0 10 0 0 0\r\n");
+    EXPECT_FALSE(dir.Has("out/BIG.TLC"));
+  }
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ void ReadCommands(std::string_view text) {
     for (int i = 0; i < 4 && !names.AtEnd(); ++i) sink = sink + names.ReadCifName(i % 2 == 0).size();
     if (c.kind >= '0' && c.kind <= '9') {
       for (const char* tmpl : {kDefaultTemplate, kMeroTemplate})
-        for (const auto& field : SplitLabelFields(tmpl, body)) sink = sink + EscapeCifText(field.second).size();
+        for (const auto& field : SplitLabelFields(tmpl, body)) sink = sink + QuoteCifText(field.second).size();
     }
   }
   sink = sink + ParseCifLayers(text, true).size() + ParseCifLayers(text, false).size();

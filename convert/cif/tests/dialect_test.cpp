@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/cif/lexer.h"
 #include "convert/cif/text_template.h"
 
 namespace {
@@ -108,35 +109,67 @@ TEST(CifTextTemplate, FieldsOfATextCommand) {
   EXPECT_TRUE(cif::SplitLabelFields("94 text", "94 A 1 2").empty());
 }
 
-// A text field holds any text: what would split it or end the command goes out escaped, everything
-// else (commas, a backslash that reads as no escape) as it is, and every text reads back whole.
-TEST(CifTextTemplate, TextsGoOutEscapedAndComeBackWhole) {
+// A text field holds any text: what would split it, end the command, read as a quote or as an
+// escape goes out in single quotes (as other writers quote texts), anything else as it is, and every
+// text reads back whole, also where a ";" stands inside the quotes.
+TEST(CifTextTemplate, TextsGoOutQuotedAndComeBackWhole) {
   const struct {
     const char* text;
     const char* written;
   } cases[] = {
-      {"A,B", "A,B"},           {"two words", "two\\20words"}, {"semi;colon", "semi\\3Bcolon"},
-      {"tab\tin", "tab\\09in"}, {"C:\\TEMP", "C:\\TEMP"},       {"end\\", "end\\"},
-      {"\\20", "\\5C20"},        {"\\5c;", "\\5C5c\\3B"},      {" ", "\\20"},
+      {"VDD", "VDD"},
+      {"C:\\TEMP", "'C:\\\\TEMP'"},
+      {"two words", "'two words'"},
+      {"semi;colon", "'semi;colon'"},
+      {"tab\tin", "'tab\tin'"},
+      {"A,B", "A,B"},
+      {"it's", "it's"},
+      {"'q", "'\\'q'"},
+      {"\"dq\"", "'\"dq\"'"},
+      {"a(b)", "a(b)"},
+      {"", "''"},
+      {" ", "' '"},
+      {"\\20", "'\\\\20'"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(cif::EscapeCifText(c.text), c.written) << c.text;
-    EXPECT_EQ(cif::UnescapeCifText(c.written), c.text) << c.written;
+    EXPECT_EQ(cif::QuoteCifText(c.text), c.written) << c.text;
     cif::LabelValues v;
     v.text = c.text;
     v.x = 3;
     v.y = -4;
     for (const char* tmpl : {"94 <text> <x> <y>", "99 <x> <y> <text>"}) {
-      const std::string command = cif::BuildCifLabel(tmpl, v);
-      EXPECT_EQ(command.find(';'), std::string::npos) << command;
-      const auto fields = cif::SplitLabelFields(tmpl, command);
+      const std::string command = cif::BuildCifLabel(tmpl, v) + ";";
+      // The command ends at its own ";", not at one inside the quotes.
+      const std::string text = command + "B 1 1 0 0;";
+      cif::CifLexer lex(text);
+      cif::CifCommand split;
+      ASSERT_TRUE(cif::NextCifCommand(lex, split));
+      EXPECT_EQ(split.end, command.size() - 1) << command;
+      const auto fields = cif::SplitLabelFields(tmpl, command.substr(0, split.end));
       ASSERT_EQ(fields.size(), 3u) << command;
       for (const auto& [field, piece] : fields)
         if (field == cif::TemplateField::Text) EXPECT_EQ(piece, c.text) << command;
+        else EXPECT_EQ(piece, field == cif::TemplateField::X ? "3" : "-4") << command;
     }
   }
-  // A peer's text keeps its backslashes and blanks where no escape stands.
-  EXPECT_EQ(cif::UnescapeCifText("A\\B \\2"), "A\\B \\2");
+  using F = cif::TemplateField;
+  using Fields = std::vector<std::pair<F, std::string>>;
+  const struct {
+    const char* command;
+    Fields fields;
+  } reads[] = {
+      // Another writer's quoted text with its height after the point.
+      {"94 'Hello world' 50,50 0.1", {{F::Text, "Hello world"}, {F::X, "50"}, {F::Y, "50"}, {F::LayerName, "0.1"}}},
+      {"94 \"a b\" 1 2", {{F::Text, "a b"}, {F::X, "1"}, {F::Y, "2"}}},
+      // A quote never closed is part of a plain text.
+      {"94 it's 1 2", {{F::Text, "it's"}, {F::X, "1"}, {F::Y, "2"}}},
+      // Texts of earlier versions: escapes read back, a backslash of no escape stays.
+      {"94 two\\20words 1 2", {{F::Text, "two words"}, {F::X, "1"}, {F::Y, "2"}}},
+      {"94 A\\B 1 2", {{F::Text, "A\\B"}, {F::X, "1"}, {F::Y, "2"}}},
+  };
+  for (const auto& r : reads) EXPECT_EQ(cif::SplitLabelFields(cif::kDefaultTemplate, r.command), r.fields) << r.command;
+  EXPECT_EQ(cif::SplitLabelFields(cif::kMeroTemplate, "99 1 15 0 0 0 'a;b' c"),
+            (Fields{{F::Layer, "1"}, {F::Size, "15"}, {F::Orientation, "0"}, {F::X, "0"}, {F::Y, "0"}, {F::Text, "a;b"}}));
 }
 
 TEST(CifTextTemplate, HistoryAndDigits) {

@@ -224,16 +224,20 @@ TEST_F(ExporterTest, PathsToPolygonsAndTextChoices) {
   settings.slots[cif::kExpTemplate] = "95 <text> <lname> <x> <y>";
   settings.slots[cif::kExpNameDigit] = "";
   Normalise();
-  WriteCells(Header("TOP", 2), Header("LEAF", 1) + "=T\r\n1 100 2 0\r\n-7 9\r\nA;B\r\n");
+  WriteCells(Header("TOP", 2), Header("LEAF", 1) + "=T\r\n1 100 2 0\r\n-7 9\r\nA;B\r\n" +
+                                    "=T\r\n2 100 2 0\r\n0 0\r\nON2\r\n=T\r\n1 100 2 0\r\n0 0\r\nON1\r\n");
   ASSERT_EQ(Run(), 1) << ::testing::PrintToString(ui.events);
   const std::string cif = Cif();
   EXPECT_NE(cif.find("LCM1;\nB 10 20 5 10;\nP 10 -10 -10 -10 -10 1010 510 1010 510 990 10 990\n  10 -10;\n"
                      "P 0 -5 0 5 100 5 100 -5 0 -5;\n"),
             std::string::npos)
       << cif;
-  // No cell-name commands, the template's own order, and no bare ";" inside a text.
+  // No cell-name commands, the template's own order, a ";" inside a text quoted, and each text where
+  // its layer is current (one of no listed layer where the last one left it).
   EXPECT_NE(cif.find("DS#1 2/2;\nLCPG;"), std::string::npos);
-  EXPECT_NE(cif.find("95 A\\3BB CM1 -7 9;\n95 HELLO 1 2;\nDF;"), std::string::npos) << cif;
+  EXPECT_NE(cif.find("95 'A;B' CM1 -7 9;\nLCPG;\n95 ON2 CPG 0 0;\nLCM1;\n95 ON1 CM1 0 0;\n95 HELLO 1 2;\nDF;"),
+            std::string::npos)
+      << cif;
 }
 
 TEST_F(ExporterTest, TopCallNamesTheMainCellAndCommentsStayClosed) {

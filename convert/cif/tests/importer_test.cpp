@@ -217,6 +217,112 @@ TEST_F(ImporterTest, CommandsLeftOutOrApproximatedAreCountedAtTheEnd) {
   }
 }
 
+// Each command that comes in changed or not at all is told on a report line and counted in the
+// ending; layer names taken by their first four characters are told, and labels take the current
+// layer. One symbol with a layer list, each symbol's own scale (one TLC unit a CIF unit).
+TEST_F(ImporterTest, ChangesAreToldAndCounted) {
+  settings.slots[cif::kImpScale] = "";
+  Normalise();
+  const struct {
+    const char* what;
+    std::string commands;
+    Records records;
+    int counted;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"a one-point wire, a box of three numbers, an odd polygon",
+       "L M1;W 10 5 5;B 1 2 3;P 0 0 10 0 10 10 0;",
+       {"=P|3 0 3|0 0 10 0 10 10 "},
+       3,
+       {"Wire of 1 Point Skipped", "Box Command with 3 Numbers Skipped",
+        "Polygon with an Odd Number of Coordinates ... Last Number Left out at X=0 Y=0 L=3"}},
+      {"empty commands", "L M1;W;P;C;P 4 4;", {}, 4,
+       {"Wire of 0 Points Skipped", "Polygon of 0 Points Skipped", "Call without a Symbol Number Skipped",
+        "Polygon of 1 Point Skipped"}},
+      {"layers told apart by the whole name", "L ABCN1;B 10 10 5,5;L abcn2;B 10 10 25,5;",
+       {"=B|1 0 0 10 10", "=B|2 20 0 30 10"}, 0, {}},
+      {"a longer name taken by its first four characters: told once, and what lies on it counted",
+       "L ABCNX;B 10 10 5,5;L M1;L ABCNX;B 2 2 1 1;94 A 0 0;94 B 0 0 M1;94 C 0 0 abcn9;L M2;B 2 2 1 1;",
+       {"=B|1 0 0 10 10", "=B|1 0 0 2 2", "=T|1 1005 2 0|0 0|A", "=T|3 1005 2 0|0 0|B", "=T|1 1005 2 0|0 0|C",
+        "=B|4 0 0 2 2"},
+       4,
+       {"CIF Layer ABCNX Taken as ABCN1 (Layer 1) by its First 4 Characters",
+        "CIF Layer abcn9 Taken as ABCN1 (Layer 1) by its First 4 Characters"}},
+      {"a name of four characters is the short form of a longer one", "L ABCN;B 10 10 5,5;",
+       {"=B|1 0 0 10 10"}, 0, {"CIF Layer ABCN Taken as ABCN1 (Layer 1) by its First 4 Characters"}},
+      {"labels on the current layer", "L M1;B 100 100 50,50;L M2;B 100 100 250,50;94 VDD 250,50 0.1;94 GND 1 2 M1;",
+       {"=B|3 0 0 100 100", "=B|4 200 0 300 100", "=T|4 1005 2 0|250 50|VDD", "=T|3 1005 2 0|1 2|GND"}, 0, {}},
+      {"quoted labels", "L M1;94 'Hello world' 50,50 0.1;94 'a;b \\'c\\'' 1 2;",
+       {"=T|3 1005 3 0|50 50|Hello world", "=T|3 1005 2 0|1 2|a;b 'c'"}, 0, {}},
+      {"coordinates beyond the TLC range", "L M1;B 20000000 10 0 0;P 0 0 9000000 0 9000000 10;B 2 2 1 1;",
+       {"=B|3 -8388607 -5 8388607 5", "=P|3 0 3|0 0 8388607 0 8388607 10 ", "=B|3 0 0 2 2"}, 2,
+       {"Box in C beyond the TLC Range ... Held at the Limit", "Polygon in C beyond the TLC Range ... Held at the Limit",
+        "Coordinates beyond the TLC Range ... 50 MERO Units per um would Fit"}},
+      {"round wire ends, told once and each counted", "L M1;98 1;W 10 0 0 100 0;W 10 0 0 0 100;98 2;W 10 0 0 1 0;",
+       {"=P|3 -10 2|0 0 100 0 ", "=P|3 -10 2|0 0 0 100 ", "=P|3 -10 2|0 0 1 0 "}, 2,
+       {"Round Wire Ends Made Square at X=0 Y=0 L=3"}},
+      {"other writers' user commands, told once a number", "L M1;95 AREA 10 10 5 5 M1;95 B 1 1 0 0;9 C;4A 1 2;99 3 15 0 0 0 X;",
+       {}, 3, {"User Command 95 not Converted", "User Command 4 not Converted"}},
+      {"a long text", "L M1;94 " + std::string(70, 'x') + " 0 0;",
+       {"=T|3 1005 9 0|0 0|" + std::string(64, 'x')}, 1, {"Text Cut to 64 Characters at X=0 Y=0 L=3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui = {};
+    result = {};
+    ASSERT_EQ(Run(std::string("(LAYER 1 CIF=\"ABCN1\");(LAYER 2 CIF=\"ABCN2\");(LAYER 3 CIF=M1);(LAYER 4 CIF=M2);"
+                              "DS 1 2 2;9 C;") +
+                  c.commands + "DF;E"),
+              1)
+        << ::testing::PrintToString(ui.events);
+    EXPECT_EQ(Body(Tlc("C")), c.records);
+    EXPECT_EQ(result.leftOut, c.counted);
+    EXPECT_EQ(cif::ImportCompletedText(result),
+              c.counted ? "Some Error Occurred ... " + std::to_string(c.counted) +
+                              " Commands not Converted ... Conversion may be Incorrect"
+                        : std::string("Completed ... 1 TLC Files Made"));
+    const std::string report = Report();
+    for (const std::string& line : c.told) {
+      EXPECT_NE(report.find(line + "\n"), std::string::npos) << line << "\n" << report;
+      EXPECT_EQ(report.find(line + "\n"), report.rfind(line + "\n")) << line << " told twice";
+    }
+  }
+}
+
+// A file cut short, compressed or of another kind is refused before anything is written.
+TEST_F(ImporterTest, FilesOfTheWrongKindAreRefusedWhole) {
+  const std::string whole = kTwoSymbols;
+  const std::size_t end = whole.rfind('E');
+  const std::string compressed("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {compressed + "rest", "IN.CIF is Compressed (gzip) ... Uncompress it First"},
+      {"PK\x03\x04zip", "IN.CIF is Compressed (zip) ... Uncompress it First"},
+      {"This note tells how the chip was made.\nEnd of note; Each line; E\nE\n", "IN.CIF is not a CIF File ... Can't Continue"},
+      {"Each layer;\n", "IN.CIF is not a CIF File ... Can't Continue"},
+      {"(LAYER 1 CIF=A);DS 1;9 A;Box 1 2 3 4;DF;E;E", "IN.CIF is not a CIF File ... Can't Continue"},
+      {std::string("DS 1;\0\0\0;E", 11), "IN.CIF is not a CIF File ... Can't Continue"},
+      {"(LAYER 1 CIF=A);DS 1;9 A;DF;E;E", "CIF File has Too Many End Commands ... Break Up File"},
+  };
+  for (const auto& c : cases) {
+    ui = {};
+    EXPECT_EQ(Run(c.text), 0) << c.text;
+    EXPECT_EQ(LastBox(), std::string("box \"CALIMP\" \"") + c.message + "\"") << c.text;
+  }
+  // Cut anywhere before its end command, the file is refused and the folder stays empty.
+  for (std::size_t cut = 1; cut < end; cut += 7) {
+    ui = {};
+    EXPECT_EQ(Run(whole.substr(0, cut)), 0) << cut;
+    EXPECT_EQ(LastBox(), "box \"CALIMP\" \"CIF File Ends before its End Command ... Can't Continue\"") << cut;
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "tlc")) << cut;
+  }
+  // A writer that spells the end "End" is read.
+  ui = {};
+  EXPECT_EQ(Run("(LAYER 1 CIF=A);DS 1;9 A;L A;B 2 2 1 1;DF;C 1;\nEnd\n"), 1) << ::testing::PrintToString(ui.events);
+}
+
 TEST_F(ImporterTest, LayersAndTexts) {
   settings.slots[cif::kImpLayerFile] = folder / "layers.lyr";
   settings.slots[cif::kImpScale] = "";
@@ -225,11 +331,13 @@ TEST_F(ImporterTest, LayersAndTexts) {
   ASSERT_EQ(Run("DS 1;9 C;L METAL2;B 2 2 0 0;L pc;B 2 2 0 0;L XYZ;B 2 2 0 0;"
                 "94 lbl 100,200 0;94 VDD 1 2 PC;94 GND 1 2 METAL2;94;91 other 1 2 PC;DF;E"),
             1);
-  // Four characters decide; a name of none gives layer 64. Texts default to layer 64 and the
-  // default size, 10 um at S = 100.
-  EXPECT_EQ(Body(Tlc("C")), (Records{"=B|3 -1 -1 1 1", "=B|9 -1 -1 1 1", "=B|64 -1 -1 1 1",
+  // The whole name decides, case-blind; a name of none gives layer 64. Texts take the current layer
+  // (64 after XYZ; a number where the layer name stands is no name) and the default size, 10 um at
+  // S = 100.
+  EXPECT_EQ(Body(Tlc("C")), (Records{"=B|4 -1 -1 1 1", "=B|9 -1 -1 1 1", "=B|64 -1 -1 1 1",
                                        "=T|64 1005 2 0|100 200|lbl", "=T|9 1005 2 0|1 2|VDD",
-                                       "=T|3 1005 2 0|1 2|GND", "=T|64 1005 2 0|0 0|NONE"}));
+                                       "=T|4 1005 2 0|1 2|GND", "=T|64 1005 2 0|0 0|NONE"}));
+  EXPECT_NE(Report().find("CIF Layer XYZ is not in the Layer List ... Put on Layer 64"), std::string::npos);
 
   settings.slots[cif::kImpTemplate] = cif::kMeroTemplate;
   settings.slots[cif::kImpTextSize] = "0.01";
@@ -297,8 +405,9 @@ TEST_F(ImporterTest, RanksAndEnds) {
     Normalise();
     ui = {};
     EXPECT_EQ(Run("(LAYER 1 CIF=A);DS 1;9 A;DF;E"), 0);
-    EXPECT_EQ(LastBox(), std::string(*makeRef == 'Y' ? "box \"CALIMP\" \"Unable to Open REF File ... Can't Continue\""
-                                                     : "box \"CALIMP\" \"Unable to Open A.TLC File ... Can't Continue\""));
+    // The folder and the system's reason, whether a CELLS.REF is made or not.
+    EXPECT_EQ(LastBox(), "box \"CALIMP\" \"Unable to Write TLC Files in " + (folder / "NO/SUCH/FOLDER") +
+                             " ... No such file or directory ... Can't Continue\"");
   }
   settings.slots[cif::kImpTlcFolder] = folder / "tlc";
   Normalise();
@@ -318,7 +427,7 @@ TEST_F(ImporterTest, RanksAndEnds) {
   EXPECT_TRUE(settings.cifFile.ends_with("CHIP.GDS")) << settings.cifFile;
   ui = {};
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(LastBox(), "box \"CALIMP\" \"Cell Info is Incorrect or Missing\"");
+  EXPECT_EQ(LastBox(), "box \"CALIMP\" \"CHIP.GDS is not a CIF File ... Can't Continue\"");
   settings.slots[cif::kImpCifFile] = folder / "none.gds";
   Normalise();
   EXPECT_TRUE(settings.cifFile.ends_with("NONE.CIF")) << settings.cifFile;

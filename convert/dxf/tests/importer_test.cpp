@@ -210,6 +210,91 @@ TEST_F(DxfImportTest, EntitiesLeftOutOrApproximatedAreCountedAtTheEnd) {
   }
 }
 
+// Entities of no size, entities of a block defined twice and coordinates held at the limit: each
+// told and counted in the ending.
+TEST_F(DxfImportTest, NoSizeTwiceDefinedAndHeldEntitiesAreCounted) {
+  const std::string line = "  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n";
+  const std::string leaf = "  0\nBLOCK\n  2\nLEAF\n" + line + "  0\nENDBLK\n";
+  struct Case {
+    const char* what;
+    std::string blocks, entities;
+    int leftOut, changed;
+    const char* completion;
+    std::vector<std::string> reported;
+  };
+  const std::vector<Case> cases = {
+      {"circles of radius 0 and -1", "",
+       "  0\nCIRCLE\n 10\n5\n 20\n5\n 40\n0\n  0\nCIRCLE\n 10\n5\n 20\n5\n 40\n-1\n"
+       "  0\nCIRCLE\n 10\n5\n 20\n5\n 40\n0.0001\n",
+       3, 0, "Some Error Occurred ... 3 Entities not Converted ... Conversion may be Incorrect",
+       {"CIRCLE OF NO SIZE Entities not Converted: 3"}},
+      {"an arc of radius 0", "", "  0\nARC\n 10\n5\n 20\n5\n 40\n0\n 50\n0\n 51\n90\n", 1, 0,
+       "Some Error Occurred ... 1 Entities not Converted ... Conversion may be Incorrect",
+       {"ARC OF NO SIZE Entities not Converted: 1"}},
+      {"solids whose corners coincide or lie on a line", "",
+       "  0\nSOLID\n 10\n1\n 20\n1\n 11\n1\n 21\n1\n 12\n1\n 22\n1\n 13\n1\n 23\n1\n"
+       "  0\nSOLID\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n 12\n2\n 22\n0\n 13\n2\n 23\n0\n",
+       2, 0, "Some Error Occurred ... 2 Entities not Converted ... Conversion may be Incorrect",
+       {"SOLID OF NO SIZE Entities not Converted: 2"}},
+      {"a text of height 0", "", "  0\nTEXT\n 10\n0\n 20\n0\n 40\n0\n  1\nNONE\n", 1, 0,
+       "Some Error Occurred ... 1 Entities not Converted ... Conversion may be Incorrect",
+       {"TEXT OF NO SIZE Entities not Converted: 1"}},
+      {"a line of one point", "", "  0\nLINE\n 10\n2\n 20\n2\n 11\n2\n 21\n2\n", 1, 0,
+       "Some Error Occurred ... 1 Entities not Converted ... Conversion may be Incorrect",
+       {"LINE OF NO SIZE Entities not Converted: 1"}},
+      {"a polyline of one vertex", "", "  0\nPOLYLINE\n 66\n1\n  0\nVERTEX\n 10\n3\n 20\n3\n  0\nSEQEND\n", 1, 0,
+       "Some Error Occurred ... 1 Entities not Converted ... Conversion may be Incorrect",
+       {"POLYLINE OF NO SIZE Entities not Converted: 1"}},
+      {"a block defined twice", "  0\nSECTION\n  2\nBLOCKS\n" + leaf +
+       "  0\nBLOCK\n  2\nleaf\n" + line + line +
+       "  0\nPOLYLINE\n 66\n1\n  0\nVERTEX\n 10\n0\n 20\n0\n  0\nVERTEX\n 10\n1\n 20\n1\n  0\nSEQEND\n"
+       "  0\nENDBLK\n  0\nENDSEC\n", "", 3, 0,
+       "Some Error Occurred ... 3 Entities not Converted ... Conversion may be Incorrect",
+       {"Block LEAF Defined Twice ... Second Skipped", "3 Entities of Block LEAF not Converted"}},
+      {"a second ENTITIES section", "", "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" + line + line, 2, 0,
+       "Some Error Occurred ... 2 Entities not Converted ... Conversion may be Incorrect",
+       {"Block TOP Defined Twice ... Second Skipped", "2 Entities of Block TOP not Converted"}},
+      {"a line reaching beyond the TLC range", "", "  0\nLINE\n 10\n0\n 20\n0\n 11\n100000\n 21\n0\n", 0, 1,
+       "Some Error Occurred ... 1 Entities Changed ... Conversion may be Incorrect",
+       {"LINE in TOP beyond the TLC Range ... Held at the Limit ... 50 MERO Units per um would Fit",
+        "Coordinates beyond the TLC Range ... 50 MERO Units per um would Fit"}},
+      {"an insert beyond the range", "  0\nSECTION\n  2\nBLOCKS\n" + leaf + "  0\nENDSEC\n",
+       "  0\nINSERT\n  2\nLEAF\n 10\n-20000\n 20\n0\n", 0, 1,
+       "Some Error Occurred ... 1 Entities Changed ... Conversion may be Incorrect",
+       {"INSERT in TOP beyond the TLC Range ... Held at the Limit ... 200 MERO Units per um would Fit"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui = {};
+    result = {};
+    DxfBuilder d;
+    d.text = c.blocks + "  0\nSECTION\n  2\nENTITIES\n" + line + c.entities + "  0\nENDSEC\n  0\nEOF\n";
+    ASSERT_EQ(Run(d), 1);
+    EXPECT_EQ(result.leftOut, c.leftOut);
+    EXPECT_EQ(result.changed, c.changed);
+    EXPECT_EQ(dxf::ImportCompletedText(result), c.completion);
+    const std::string report = ReadFile(folder / "XCHIMP.RPT");
+    for (const std::string& told : c.reported) EXPECT_NE(report.find(told), std::string::npos) << told << "\n" << report;
+    // Nothing of no size comes in: the drawing holds its first line and what has a size.
+    const Records top = Body("TOP");
+    EXPECT_EQ(top.front(), "=P|64 0 2|0 0 1000 0 ");
+    for (const std::string& r : top) EXPECT_EQ(r.find("=P|64 0 73|"), std::string::npos) << r;
+  }
+}
+
+// A destination that cannot take the files is named with the system's reason, before anything is
+// written.
+TEST_F(DxfImportTest, ADestinationThatCannotBeWrittenIsNamed) {
+  DxfBuilder d;
+  d.Section("ENTITIES", [](DxfBuilder& b) { b.G(0, "LINE").G(10, 0.0).G(20, 0.0).G(11, 1.0).G(21, 0.0); }).Eof();
+  settings.main[1] = folder / "no/such/top";
+  dxf::NormaliseImport(settings, 0);
+  EXPECT_EQ(Run(d), 0);
+  EXPECT_EQ(ui.EventsOf("box"), (std::vector<std::string>{"box \"XCHIMP\" \"Unable to Write TLC Files in " +
+                                                          (folder / "NO/SUCH") +
+                                                          " ... No such file or directory ... Can't Continue\""}));
+}
+
 TEST_F(DxfImportTest, TextSizesAndMirrorsOfTexts) {
   settings.main[3] = "20";
   dxf::NormaliseImport(settings, 0);
@@ -266,11 +351,19 @@ TEST_F(DxfImportTest, PolylinesClosedCurvedAndCut) {
   int polygons = 0;
   for (; i < r.size() && r[i].rfind("=P|64 0 ", 0) == 0 && polygons < 20; ++i) ++polygons;
   EXPECT_GE(polygons, 2);
-  // The wide polyline in two pieces sharing a point: 244 and 57.
+  const std::vector<std::string> lines = Lines();
+  // The wide polyline in two pieces sharing a segment, so that the corner between keeps its join:
+  // 244 and 58.
   ASSERT_LT(i + 1, r.size());
   EXPECT_EQ(r[i].substr(0, 14), "=P|64 10 244|0");
-  EXPECT_EQ(r[i + 1].substr(0, 19), "=P|64 10 57|243000 ");
-  const std::vector<std::string> lines = Lines();
+  EXPECT_EQ(r[i + 1].substr(0, 19), "=P|64 10 58|242000 ");
+  EXPECT_EQ(r[i].substr(r[i].size() - 21), "242000 0 243000 1000 ");
+  // Changed: the over-wide bulge, limited, and the ring, whose cuts cross slanted edges off the grid
+  // (the staircase's cuts fall on grid points: not changed).
+  EXPECT_EQ(result.changed, 2);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind("Polyline Broken into Pieces at X=", 0) == 0; }),
+            1);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Curve Fit Arc Exceeds 270 deg"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Polyline Broken into Pieces"), lines.end());
 }
@@ -374,7 +467,11 @@ TEST_F(DxfImportTest, FailuresStopTheRun) {
 TEST_F(DxfImportTest, AtMost512Blocks) {
   DxfBuilder d;
   d.Section("BLOCKS", [](DxfBuilder& b) {
-    for (int i = 0; i < 520; ++i) b.G(0, "BLOCK").G(2, "B" + std::to_string(i)).G(0, "ENDBLK");
+    for (int i = 0; i < 520; ++i) {
+      b.G(0, "BLOCK").G(2, "B" + std::to_string(i));
+      if (i == 515) b.G(0, "LINE").G(10, 0.0).G(20, 0.0).G(11, 1.0).G(21, 0.0);
+      b.G(0, "ENDBLK");
+    }
   });
   d.Section("ENTITIES", [](DxfBuilder& b) { b.G(0, "INSERT").G(2, "B519"); });
   d.Eof();
@@ -385,6 +482,11 @@ TEST_F(DxfImportTest, AtMost512Blocks) {
   EXPECT_EQ(result.tlcFiles, 513);
   EXPECT_EQ(Body("TOP"), (Records{"=T|64 75 2 0|0 0|<<B519>>"}));
   EXPECT_FALSE(std::filesystem::exists(folder / "CELLS.REF"));
+  // Left out: the line of a block past the limit, and the insert of one.
+  EXPECT_EQ(result.leftOut, 2);
+  const std::string report = ReadFile(folder / "XCHIMP.RPT");
+  for (const char* told : {"Too Many Blocks in DXF File", "1 Entities of Block B515 not Converted", "Block B519 is Missing"})
+    EXPECT_NE(report.find(told), std::string::npos) << told;
 }
 
 TEST_F(DxfImportTest, AbortAtAPause) {
@@ -463,7 +565,11 @@ TEST_F(DxfImportTest, FilesCutShortOrNotInTextStop) {
       {"no EOF group", whole.text.substr(0, whole.text.rfind("  0")), "DXF File Ends before EOF ... Can't Continue"},
       {"empty", "", "DXF File Ends before EOF ... Can't Continue"},
       {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0SECTION", 31), "DXF File is not a Text DXF ... Can't Continue"},
-      {"random bytes", random, "DXF File is not a Text DXF ... Can't Continue"},
+      {"random bytes", random, "DXF File is not a DXF Drawing ... Can't Continue"},
+      {"a text of another kind", "DS 1 1 10;\n9 TOP;\nDF;\nE\n", "DXF File is not a DXF Drawing ... Can't Continue"},
+      {"a GDSII stream", std::string("\0\x06\0\x02\0\x07\0\x1c", 8), "DXF File is not a DXF Drawing ... Can't Continue"},
+      {"gzip", std::string("\x1f\x8b\x08\0\0\0\0\0", 8) + whole.text, "DXF File is Compressed (gzip) ... Uncompress it First"},
+      {"zip", "PK\x03\x04" + whole.text, "DXF File is Compressed (zip) ... Uncompress it First"},
       {"a damaged code line", "  0\nSECTION\n  2\nENTITIES\nLINE\n  0\n  0\nENDSEC\n  0\nEOF\n",
        "DXF Group Code Expected at Line 5 ... Can't Continue"},
   };

@@ -354,6 +354,131 @@ TEST_F(ImporterTest, ChangedElementsAreToldAndCounted) {
   EXPECT_EQ(result.changedElements, 0);
 }
 
+// Whatever the report names as left out or changed counts in the ending, element by element; what
+// the user chose to leave out does not.
+TEST_F(ImporterTest, EndingsCountEveryElementLeftOutOrChanged) {
+  struct Case {
+    const char* what;
+    std::function<void(Lib&)> add;  // into TOP, after LEAF (a box) is defined
+    std::function<void(gds::ImportSettings&)> set;
+    int count;
+    std::vector<std::string> told;
+  };
+  const std::string longText(70, 'A');
+  const Case cases[] = {
+      {"one box on layer 1 and one on layer 70",
+       [](Lib& l) { l.Boundary(1, Rect(0, 0, 1, 1)).Boundary(70, Rect(0, 0, 1, 1)); }, nullptr, 1,
+       {"GDS Layer 70 above 63 is not Converted"}},
+      {"three elements of a dropped layer, told once, counted each",
+       [](Lib& l) { l.Boundary(70, Rect(0, 0, 1, 1)).Boundary(70, Rect(0, 0, 2, 2)).Path(70, 0, 10, {{0, 0}, {9, 0}}); },
+       nullptr, 3, {"GDS Layer 70 above 63 is not Converted"}},
+      {"a data type above 63", [](Lib& l) { l.Boundary(1, Rect(0, 0, 1, 1), 64); }, nullptr, 1,
+       {"GDS Data Type 64 above 63 is not Converted"}},
+      {"layer 70 with its data type not accepted: the user's choice",
+       [](Lib& l) { l.Boundary(70, Rect(0, 0, 1, 1), 5); }, [](gds::ImportSettings& s) { s.main[5] = "0-4"; }, 0, {}},
+      {"a layer not accepted", [](Lib& l) { l.Boundary(3, Rect(0, 0, 1, 1)); },
+       [](gds::ImportSettings& s) { s.main[4] = "1-2"; }, 0, {}},
+      {"a text on layer 70 with texts not converted",
+       [](Lib& l) { l.Text(70, "T", {0, 0}); }, [](gds::ImportSettings& s) { s.main[6] = "N"; }, 0, {}},
+      {"round path ends", [](Lib& l) { l.Path(5, 1, 100, {{0, 0}, {0, 1000}}).Path(5, 1, 100, {{0, 0}, {1000, 0}}); },
+       nullptr, 2, {"Round Path Ends Made Flush at X=0 Y=0 L=5"}},
+      {"a text turned off the quarter turns where its structure is flattened",
+       [](Lib& l) { l.Sref("label", 0, 45, 1, {0, 0}); }, nullptr, 1,
+       {"Non-orthogonal/scaled instance of label flattened into TOP", "Text Turned to the Nearest Quarter"}},
+      {"a text cut to 64 characters", [&](Lib& l) { l.Text(1, longText, {0, 0}); }, nullptr, 1,
+       {"Text Cut to 64 Characters at X=0 Y=0 L=1"}},
+      {"a boundary of one point", [](Lib& l) { l.Boundary(1, {{3, 4}}); }, nullptr, 1,
+       {"Boundary of One Point not Converted at X=0.003 Y=0.004 L=1"}},
+      {"a structure defined a second time", [](Lib& l) {
+         l.EndStr().Str("leaf").Boundary(1, Rect(0, 0, 5, 5)).Boundary(2, Rect(0, 0, 5, 5)).Text(1, "X", {0, 0});
+         l.EndStr().Str("other");
+       }, nullptr, 3, {"Structure leaf Defined Twice ... Second Skipped", "3 Elements of Structure leaf not Converted"}},
+      {"an omitted structure", [](Lib& l) { l.EndStr().Str("gone").Boundary(70, Rect(0, 0, 1, 1)).EndStr().Str("other"); },
+       [](gds::ImportSettings& s) { s.omit[0] = "GONE"; }, 0, {}},
+      {"a boundary beyond the range, with the scale that holds it",
+       [](Lib& l) { l.Boundary(1, Rect(52209500, 0, 52209510, 10)); }, nullptr, 1,
+       {"Boundary in TOP beyond the TLC Range ... Held at the Limit ... 100 MERO Units per um would Fit"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gds::SetImportDefaults(settings);
+    settings.main[0] = folder / "in.gds";
+    settings.main[1] = folder / "out";
+    settings.main[3] = "1000";
+    if (c.set) c.set(settings);
+    Normalise();
+    Lib lib;
+    lib.Str("leaf").Boundary(1, Rect(0, 0, 1, 1)).EndStr();
+    lib.Str("label").Text(1, "TURNED", {0, 0}).EndStr();
+    lib.Str("top");
+    c.add(lib);
+    result = {};
+    ASSERT_EQ(Run(lib.EndStr().End()), 1);
+    for (const std::string& line : c.told) EXPECT_TRUE(Told(line)) << line;
+    EXPECT_EQ(result.changedElements, c.count);
+    EXPECT_EQ(gds::ImportCompletedText(result),
+              c.count == 0 ? "Completed ... " + std::to_string(result.tlcFiles) + " TLC Files Made"
+                           : "Some Error Occurred ... " + std::to_string(c.count) +
+                                 " Elements Changed or not Converted ... Conversion may be Incorrect");
+  }
+}
+
+// The structures past the table's limit are lost: told, and their elements counted.
+TEST_F(ImporterTest, StructuresPastTheLimitAreCounted) {
+  Lib lib;
+  for (int i = 0; i < 1600; ++i) lib.Str("s" + std::to_string(i)).EndStr();
+  lib.Str("late").Boundary(1, Rect(0, 0, 1, 1)).Boundary(2, Rect(0, 0, 1, 1)).EndStr();
+  ASSERT_EQ(Run(lib.End()), 1);
+  EXPECT_EQ(ui.EventsOf("box"), std::vector<std::string>{"box \"STRMIMP\" \"Too Many Structures in GDS File\""});
+  EXPECT_TRUE(Told("2 Elements of Structure late not Converted"));
+  EXPECT_EQ(result.changedElements, 2);
+  const std::string report = ReadFile(folder / "STRMIMP.RPT");
+  EXPECT_NE(report.find("Too Many Structures in GDS File"), std::string::npos);
+}
+
+// A file that is no GDSII stream, or one compressed, says so; a destination that cannot take the
+// files is named with the system's reason before anything is read or written.
+TEST_F(ImporterTest, FilesThatAreNoStreamAndFoldersThatCannotBeWritten) {
+  const std::string good = Lib().Str("top").Boundary(1, Rect(0, 0, 1, 1)).EndStr().End();
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"a text file", "This is CHIP.GDS, a text\n", "GDS File is not a GDSII Stream ... Can't Continue"},
+      {"a DXF drawing", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n",
+       "GDS File is not a GDSII Stream ... Can't Continue"},
+      {"gzip", std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10) + good, "GDS File is Compressed (gzip) ... Uncompress it First"},
+      {"zip", "PK\x03\x04" + good, "GDS File is Compressed (zip) ... Uncompress it First"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Run(c.bytes), 0);
+    EXPECT_EQ(ui.EventsOf("box"), (std::vector<std::string>{std::string("box \"STRMIMP\" \"") + c.message + "\""}));
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "out"));
+  }
+  // Null words before the header are still a stream.
+  ASSERT_EQ(Run(std::string(4, '\0') + good), 1);
+
+  for (const char* make : {"Y", "N"}) {
+    SCOPED_TRACE(make);
+    settings.main[1] = folder / "no/such/folder";
+    settings.main[12] = make;  // the NAM file was the first thing written
+    Normalise();
+    EXPECT_EQ(Run(good), 0);
+    EXPECT_EQ(ui.EventsOf("box"), (std::vector<std::string>{"box \"STRMIMP\" \"Unable to Write TLC Files in " +
+                                                            (folder / "NO/SUCH/FOLDER") +
+                                                            " ... No such file or directory ... Can't Continue\""}));
+  }
+  // A file where the folder should be.
+  WriteFile(folder / "plain", "x");
+  settings.main[1] = folder / "plain";
+  Normalise();
+  EXPECT_EQ(Run(good), 0);
+  EXPECT_TRUE(Told("Unable to Write TLC Files in " + (folder / "plain") + " ... Not a directory ... Can't Continue"))
+      << ::testing::PrintToString(ui.EventsOf("box"));
+}
+
 TEST_F(ImporterTest, ShapesBecomeBoxesPathsAndPolygons) {
   const std::string gds =
       Lib()
@@ -393,8 +518,12 @@ TEST_F(ImporterTest, ShapesBecomeBoxesPathsAndPolygons) {
   EXPECT_TRUE(Told("GDS Layer 130 above 63 is not Converted"));
   EXPECT_TRUE(Told("GDS Data Type 99 above 63 is not Converted"));
   EXPECT_TRUE(Told("GDS Layer 70 above 63 is not Converted"));
-  EXPECT_NE(ReadFile(folder / "STRMIMP.RPT").find("Elements on GDS Layers above 63 not Converted: 2"),
+  EXPECT_TRUE(Told("Boundary of One Point not Converted at X=0 Y=0 L=6"));
+  // Layers 70 and 130, data type 99, the round ends and the single point; not the open polygon,
+  // which comes in as it is.
+  EXPECT_NE(ReadFile(folder / "STRMIMP.RPT").find("Elements on GDS Layers or Data Types above 63 not Converted: 3"),
             std::string::npos);
+  EXPECT_EQ(result.changedElements, 5);
 
   settings.main[10] = "N";  // boundaries stay polygons
   settings.main[14] = "9";  // layer 0 becomes 9

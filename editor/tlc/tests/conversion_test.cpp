@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "drawing_fixture.h"
+#include "editor/db/form_file.h"
+#include "editor/db/settings.h"
 #include "editor/tlc/tlcin.h"
 #include "editor/tlc/tlcout.h"
 #include "platform/os/path.h"
 #include "platform/os/tests/scratch.h"
+#include "platform/os/textfile.h"
 #include "platform/tell/recorder.h"
 
 namespace {
@@ -239,6 +242,27 @@ TEST(TlcOut, DestinationFolderChecks) {
     tell::Recorder talk;
     EXPECT_EQ(f.Out(talk, f.Dir("nothing"), f.Dir("new")).result, 3);
     EXPECT_EQ(Said(talk).back(), Told("TLCOUT", "Source CELLS6.DBD File is Missing"));
+    EXPECT_FALSE(f.Has("new"));
+  }
+  {
+    // Cancel at the question leaves no folder, so the next run is not asked whether it may use it.
+    tell::Recorder talk;
+    talk.boxAnswers = {Answer::Cancel};
+    EXPECT_EQ(f.Out(talk, f.Dir("src"), f.Dir("new")).result, 0);
+    EXPECT_EQ(Said(talk), (Boxes{"setup TLCOUT", Asked("TLCOUT", "Any Old Cells will be Replaced ...", Buttons::OkCancel)}));
+    EXPECT_FALSE(f.Has("new"));
+    tell::Recorder again;
+    EXPECT_EQ(f.Out(again, f.Dir("src"), f.Dir("new")).result, 1);
+    EXPECT_EQ(Said(again), (Boxes{"setup TLCOUT", Asked("TLCOUT", "Any Old Cells will be Replaced ...", Buttons::OkCancel),
+                                  Told("TLCOUT", "Conversion Complete ... 4 Cells")}));
+    EXPECT_TRUE(f.Exists("new/CELLS.REF"));
+  }
+  {
+    // A file where the folder should be is no folder to write into.
+    f.Write("plain", "x");
+    tell::Recorder talk;
+    EXPECT_EQ(f.Out(talk, f.Dir("src"), f.Dir("plain")).result, 0);
+    EXPECT_EQ(Said(talk)[1], Told("TLCOUT", "Destination Folder " + f.Dir("plain") + " is Invalid"));
   }
 }
 
@@ -578,6 +602,136 @@ TEST(TlcIn, HeadersScalesAndFolders) {
   const db::CellIndexEntry row = tlctest::ReadDrawingFolder(f.Dir("dst"))["HOLLOW"].row;
   EXPECT_EQ(std::vector<int>({row.left, row.bottom, row.right, row.top}),
             std::vector<int>({-32768, -32768, 32768, 32768}));
+}
+
+TEST(TlcIn, AMissingSourceFolderIsToldBeforeAnyQuestion) {
+  Folders f;
+  tlctest::WriteEmptyDrawingFolder(f.Dir("dst"));
+  for (const char* name : {"", "LEAF", "L*"}) {
+    tell::Recorder talk;
+    TlcRunSummary s = f.In(talk, f.Dir("nowhere"), f.Dir("dst"), name);
+    EXPECT_EQ(s.result, 0) << name;
+    EXPECT_EQ(Said(talk), (Boxes{"setup TLCIN", Told("TLCIN", "Source Folder " + f.Dir("nowhere") + " is Missing"),
+                                 Told("TLCIN", "Some Error Occurred ... Conversion may be Incorrect")}))
+        << name;
+  }
+  EXPECT_FALSE(f.Has("dst/CELLS6.DBD"));
+}
+
+// A file as the programs find it, whatever the case of its name.
+std::string AnyCase(const Folders& f, const std::string& rel) {
+  std::string bytes;
+  os::ReadWholeFile(f.Path(rel), bytes);
+  return bytes;
+}
+
+// A drawing whose settings are whole, as the editor makes them, at `scale` units per um.
+void WriteNewDrawing(const Folders& f, const std::string& folder, double scale = 20) {
+  std::filesystem::create_directories(f.Path(folder));
+  auto s = std::make_unique<db::Settings>();
+  db::SetDefaultSettings(*s);
+  db::TakeDrawingScale(*s, scale, "um");
+  ASSERT_EQ(db::WriteSettingsFile(*s, f.Path(folder + "/CONSTS6.DBD")), 1);
+  ASSERT_EQ(db::WriteDefaultFormFile(f.Path(folder + "/FORM.DBD")), 1);
+}
+
+std::string Cell1000(const std::string& name, double scale = 1000) {
+  char head[200];
+  std::snprintf(head, sizeof head, "=H\n%s\n6.05\n6.05\n%g\num\nd\nt\n1 0 0 1 0\n0 0 0 0\n", name.c_str(), scale);
+  return std::string(head) + "=B\n3 0 0 500 500\n=P\n7 100 2\n0 0 1000 0\n=T\n12 75 0 1\n0 0\nHI\n";
+}
+
+TEST(TlcIn, ANewDrawingTakesTheScaleAndLayersOfItsCells) {
+  struct Case {
+    const char* name;
+    bool holdsCell;         // the drawing has a cell before the run
+    const char* layersRef;  // the source's LAYERS.REF, nullptr for none
+    double drawingScale;
+    std::vector<std::string> layerLines;  // FORM.DBD's layer lines after the run
+  };
+  const Case cases[] = {
+      {"new drawing", false, nullptr, 20, {"LAYER=L3 3", "LAYER=L7 7", "LAYER=L12 12"}},
+      {"new drawing with LAYERS.REF", false, "LAYER=met1 3 ; first metal\r\nlayer=VIA 4\r\n", 20,
+       {"LAYER=met1 3 ; first metal", "layer=VIA 4", "LAYER=L7 7", "LAYER=L12 12"}},
+      {"new drawing at the cells' scale already", false, nullptr, 1000, {"LAYER=L3 3", "LAYER=L7 7", "LAYER=L12 12"}},
+      // Its cell at 20 units/um gave it its rows; LAYERS.REF comes too late.
+      {"drawing with a cell", true, "LAYER=met1 3\r\n", 20, {"LAYER=L3 3", "LAYER=L7 7", "LAYER=L12 12"}},
+  };
+  for (const Case& c : cases) {
+    Folders f;
+    f.Write("tlc/AA.TLC", Cell1000("AA"));
+    f.Write("tlc/BB.TLC", Cell1000("BB"));
+    f.Write("tlc/CC.TLC", Cell1000("CC", 20));  // disagrees with the first: told, as ever
+    f.Write("tlc/CELLS.REF", "3\nAA\n1\nBB\n1\nCC\n1\n");
+    if (c.layersRef) f.Write("tlc/LAYERS.REF", c.layersRef);
+    WriteNewDrawing(f, "dst", c.drawingScale);
+    if (c.holdsCell) {
+      f.Write("old/OLD.TLC", Cell1000("OLD", 20));
+      tell::Recorder first;
+      f.In(first, f.Dir("old"), f.Dir("dst"), "OLD");
+    }
+    const std::string form = AnyCase(f, "dst/FORM.DBD"), consts = AnyCase(f, "dst/CONSTS6.DBD");
+    tell::Recorder talk;
+    TlcRunSummary s = f.In(talk, f.Dir("tlc"), f.Dir("dst"));
+    const double expected = c.holdsCell ? c.drawingScale : 1000;
+    Boxes boxes{"setup TLCIN", Asked("TLCIN", "Any Old Cells will be Replaced ...", Buttons::OkCancel)};
+    if (c.holdsCell) {
+      boxes.push_back(Told("TLCIN", "Different Scales!  TLC=1000/um Internal=20/um"));
+      boxes.push_back(Told("TLCIN", "Different Scales!  TLC=1000/um Internal=20/um"));
+    } else {
+      boxes.push_back(Told("TLCIN", "Different Scales!  TLC=20/um Internal=1000/um"));
+    }
+    boxes.push_back(Told("TLCIN", "Some Error Occurred ... Conversion may be Incorrect"));
+    EXPECT_EQ(Said(talk), boxes) << c.name;
+    EXPECT_EQ(s.cells, 3) << c.name;
+
+    db::DatabaseScale scale;
+    ASSERT_EQ(db::ReadDatabaseScale(scale, f.Path("dst/CONSTS6.DBD")), 1);
+    EXPECT_EQ(scale.scale, expected) << c.name;
+    auto settings = std::make_unique<db::Settings>();
+    EXPECT_EQ(db::ReadSettingsFile(*settings, f.Path("dst/CONSTS6.DBD")), 1) << c.name;
+    EXPECT_EQ(settings->workGrids[1], static_cast<int>(expected)) << c.name;  // 1 um, as before
+    std::vector<std::string> lines;
+    ASSERT_TRUE(db::ReadLayerLines(f.Path("dst/FORM.DBD"), lines));
+    EXPECT_EQ(lines, c.layerLines) << c.name;
+    // Only what changed is written; the rest of FORM.DBD stays where it stood.
+    EXPECT_EQ(s.drawingChanged, !c.holdsCell) << c.name;
+    if (c.holdsCell || c.drawingScale == 1000) EXPECT_EQ(AnyCase(f, "dst/CONSTS6.DBD"), consts) << c.name;
+    if (c.holdsCell) EXPECT_EQ(AnyCase(f, "dst/FORM.DBD"), form) << c.name;
+    EXPECT_EQ(AnyCase(f, "dst/FORM.DBD").rfind("pool=\r\n", 0), 0u) << c.name;
+  }
+}
+
+TEST(TlcIn, ADrawingWithoutWholeSettingsKeepsThem) {
+  // No CONSTS6.DBD: nothing to check against and nothing written. A damaged one: left alone and
+  // checked against, as ever.
+  for (bool damaged : {false, true}) {
+    Folders f;
+    f.Write("tlc/AA.TLC", Cell1000("AA"));
+    f.Write("tlc/CELLS.REF", "1\nAA\n1\n");
+    tlctest::WriteEmptyDrawingFolder(f.Dir("dst"), 20, "um");  // CONSTS6.DBD ends early
+    if (!damaged) std::filesystem::remove(f.Path("dst/CONSTS6.DBD"));
+    const std::string consts = damaged ? f.Read("dst/CONSTS6.DBD") : "";
+    tell::Recorder talk;
+    f.In(talk, f.Dir("tlc"), f.Dir("dst"));
+    EXPECT_EQ(f.Has("dst/CONSTS6.DBD"), damaged);
+    if (damaged) {
+      EXPECT_EQ(f.Read("dst/CONSTS6.DBD"), consts);
+      EXPECT_EQ(Said(talk)[2], Told("TLCIN", "Different Scales!  TLC=1000/um Internal=20/um"));
+    }
+  }
+}
+
+TEST(FormLayers, ReplacingTheLayerLinesKeepsEveryOtherLine) {
+  Folders f;
+  f.Write("FORM.DBD", "; process X\r\npool=\r\nlayer=none 1\r\nFKEY=Fit\r\nLAYER=two 2\r\nRES=1 2 3 4\r\n");
+  ASSERT_EQ(db::ReplaceLayerLines({"LAYER=MET1 3", "LAYER=L7 7"}, f.Path("FORM.DBD")), 1);
+  EXPECT_EQ(f.Read("FORM.DBD"), "; process X\r\npool=\r\nLAYER=MET1 3\r\nLAYER=L7 7\r\nFKEY=Fit\r\nRES=1 2 3 4\r\n");
+  f.Write("NOLAYERS.DBD", "pool=\n");
+  ASSERT_EQ(db::ReplaceLayerLines({"LAYER=A 1"}, f.Path("NOLAYERS.DBD")), 1);
+  EXPECT_EQ(f.Read("NOLAYERS.DBD"), "pool=\r\nLAYER=A 1\r\n");
+  EXPECT_EQ(db::ReplaceLayerLines({"LAYER=A 1"}, f.Path("MISSING.DBD")), 0);
+  EXPECT_FALSE(f.Has("MISSING.DBD"));
 }
 
 TEST(TlcIn, GlobalTlcOffWritesIntoTheDrawingFolder) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "editor/db/collection.h"
 #include "editor/db/current_cell.h"
@@ -16,6 +18,7 @@
 #include "editor/ui/system/help_topics.h"
 #include "editor/ui/system/name_dialogs.h"
 #include "editor/ui/system/show_list.h"
+#include "platform/os/path.h"
 #include "platform/ui/talk_box.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/keys.h"
@@ -141,13 +144,25 @@ tlc::TlcSetup& Remembered(tlc::TlcSetup* given, bool in) {
   return given ? *given : in ? tlcIn : tlcOut;
 }
 
+bool SameFolder(const std::string& a, const std::string& b) {
+  auto native = [](const std::string& folder) {
+    return os::NativePath(folder.empty() ? std::string(".") : folder);
+  };
+  std::error_code error;
+  return std::filesystem::equivalent(native(a), native(b), error);
+}
+
 int TlcIn(SystemContext& c, ui::Wnd w) {
   tlc::TlcSetup& setup = Remembered(c.tlcIn, true);
   setup.name.clear();
   tlc::DialogTalk talk(w);
-  const int result = tlc::ConvertTlcToCells(false, setup, talk, nullptr, tlc::SetupDialogOf(w));
+  tlc::TlcRunSummary summary;
+  const int result = tlc::ConvertTlcToCells(false, setup, talk, &summary, tlc::SetupDialogOf(w));
   // The run may have written this folder's cells: the next command must see them.
   db::ReadCellIndex(c.db.index);
+  // A new drawing took the scale and layers of its cells: the editor's next save writes its
+  // settings whole and must not put the old scale back.
+  if (summary.drawingChanged && SameFolder(setup.destination, c.db.folder)) db::ReadDrawingScaleAndLayers(c.db);
   return result;
 }
 

@@ -1,6 +1,9 @@
 // A scratch folder per test, removed afterwards; the current folder is restored.
 #pragma once
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +35,25 @@ struct Scratch {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   bool Has(const std::string& rel) const { return std::filesystem::exists(Path(rel)); }
+};
+
+// While it lives, the disk is "full" for this process past `bytes` in any one file: a write that
+// would make a file longer fails (the signal such a write raises is ignored).
+struct DiskFullPast {
+  rlimit saved{};
+  explicit DiskFullPast(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = bytes;
+    signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~DiskFullPast() {
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_DFL);
+  }
+  DiskFullPast(const DiskFullPast&) = delete;
+  DiskFullPast& operator=(const DiskFullPast&) = delete;
 };
 
 }  // namespace ostest

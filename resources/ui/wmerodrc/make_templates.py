@@ -64,10 +64,11 @@ def display():
 
 
 def mapper():
-    t = Template("MAPPER", 544, 378, "MERODRC Map")
+    # A long title or wide coordinates go on to a second line rather than being cut.
+    t = Template("MAPPER", 544, 410, "MERODRC Map")
     t.picture(0, 0, 544, 336, 1070)
-    t.label(4, 337, 536, "", 501)
-    t.label(4, 355, 536, "", 502)
+    t.label(4, 337, 536, "", 501, h=32, wrap=True)
+    t.label(4, 371, 536, "", 502, h=32, wrap=True)
     t.write(HERE)
 
 

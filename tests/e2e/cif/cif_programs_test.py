@@ -1,12 +1,13 @@
 """Headless runs of wcalexp and wcalimp through their scripts: the SETUP dialog with its template
 combo box and what it leaves in the set-up file, a set-up file of another version, Go to the end,
 Go stopped by a missing file, a question answered Cancel, a pause cancelled, a name the importer
-must ask for, and a file with two end commands. Then texts of every kind through the pair and back,
+must ask for, a file with two end commands, and files cut short, compressed or of another kind. Then texts of every kind through the pair and back,
 a symbol named in the cell file but never defined, commands left out and a slanted call counted at the
 end, and older TLC files of a higher rank in the destination.
 
 usage: cif_programs_test.py SUITE_FOLDER WORK_FOLDER
 """
+import gzip
 import os
 import shutil
 import sys
@@ -154,6 +155,23 @@ status, log = run("wcalimp", "imp-ends", "box ok\nbox ok\ncommand 13\nwait\nquit
 expect("two end commands", 'box "CALIMP" "CIF File has Too Many End Commands ... Break Up File"' in log and
        'box "CALIMP" "Aborted ... Files may be Incomplete"' in log, log)
 
+# The exported file cut short, compressed, and a text that is no CIF are refused before anything is
+# written: the destination stays as it was.
+exported = open(os.path.join(WORK, "OUT.CIF"), "rb").read()
+shutil.rmtree(os.path.join(WORK, "back"))
+os.makedirs(os.path.join(WORK, "back"))
+for what, data, message in (
+        ("cut short", exported[:len(exported) * 2 // 5], "CIF File Ends before its End Command ... Can't Continue"),
+        ("compressed", gzip.compress(exported), "CHIP.CIF is Compressed (gzip) ... Uncompress it First"),
+        ("a note", b"This note tells how the chip was made.\r\nEach step; End\r\nE\r\nE\r\n",
+         "CHIP.CIF is not a CIF File ... Can't Continue")):
+    with open(os.path.join(WORK, "CHIP.CIF"), "wb") as f:
+        f.write(data)
+    status, log = run("wcalimp", "imp-refused", "box ok\nbox ok\ncommand 13\nwait\nquit\n")
+    expect("%s: refused" % what, 'box "CALIMP" "%s"' % message in log and
+           'box "CALIMP" "Aborted ... Files may be Incomplete"' in log and status == 1, log)
+    expect("%s: nothing written" % what, os.listdir(os.path.join(WORK, "back")) == [], os.listdir(os.path.join(WORK, "back")))
+
 
 
 def texts_of(path):
@@ -184,9 +202,10 @@ quit
     expect("texts %s: exported" % name, 'box "CALEXP" "Completed ... ' in log, log)
     if mero:
         cif = open(os.path.join(WORK, "TEXTS.CIF"), newline="").read()
-        expect("plain texts go out as they are, the others escaped",
-               all(t in cif for t in ("99 1 100 0 110 5 VDD;", "99 1 100 0 0 5 A,B;", "99 1 100 0 60 5 C:\\TEMP;",
-                                      "94 two\\20words 10 5 CM1;", "94 semi\\3Bcolon 40 5 CM1;")), cif)
+        expect("plain texts go out as they are, the others quoted",
+               all(t in cif for t in ("99 1 100 0 110 5 VDD;", "99 1 100 0 0 5 A,B;", "99 1 100 0 60 5 'C:\\\\TEMP';",
+                                      "94 'two words' 10 5 CM1;", "94 'semi;colon' 40 5 CM1;",
+                                      "94 (paren) 100 5 CM1;")), cif)
     shutil.rmtree(os.path.join(WORK, "texts-" + name), ignore_errors=True)
     os.makedirs(os.path.join(WORK, "texts-" + name))
     status, log = run("wcalimp", "imp-texts-" + name, """\

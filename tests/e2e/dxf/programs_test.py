@@ -314,7 +314,11 @@ for code, value in LEAF_AND_DRAWING:
 commented[commented.index((11, "0"), 30)] = (11, "1e400")
 commented[commented.index((21, "1"))] = (21, "-1e400")
 log, out = import_dxf("commented", group_text(commented), [4])
-expect("commented: completes", 'box "XCHIMP" "Completed ... 2 TLC Files Made"' in log, log)
+# The line held at the limit is told and counted.
+expect("commented: completes, the held line counted",
+       'box "XCHIMP" "Some Error Occurred ... 1 Entities Changed ... Conversion may be Incorrect"' in log, log)
+expect("commented: the held line told", "LINE in TOP beyond the TLC Range ... Held at the Limit" in
+       lines("XCHIMP.RPT"), lines("XCHIMP.RPT"))
 expect("the layer table behind a comment", 'item LAYERS 200 "M"' in log, log)
 expect("sections behind comments come in, overflows clamped",
        records(os.path.join(out, "TOP.TLC")) == ["=C|LEAF|0 5000 5000 0", "=P|4 0 2|0 0 8388607 -8388607 "] and
@@ -329,7 +333,8 @@ for name, text, binary, message in [
         ("noeof", whole[:whole.rindex("  0")], False, "DXF File Ends before EOF ... Can't Continue"),
         ("binary", b"AutoCAD Binary DXF\r\n\x1a\x00" + b"\x00" * 40, True,
          "DXF File is not a Text DXF ... Can't Continue"),
-        ("random", random_bytes, True, "DXF File is not a Text DXF ... Can't Continue")]:
+        ("random", random_bytes, True, "DXF File is not a DXF Drawing ... Can't Continue"),
+        ("gzip", b"\x1f\x8b\x08\x00" + b"\x00" * 40, True, "DXF File is Compressed (gzip) ... Uncompress it First")]:
     log, out = import_dxf(name, text, [4], binary, ends=1)
     expect("%s: its message" % name, 'box "XCHIMP" "%s"' % message in log, log)
     expect("%s: Aborted" % name, 'box "XCHIMP" "Aborted ... Files may be Incomplete"' in log and
@@ -346,9 +351,11 @@ short_solid = [(0, "SOLID"), (8, "M"), (10, "0"), (20, "0"), (11, "1"), (21, "0"
 told = LAYER_TABLE + [(0, "SECTION"), (2, "ENTITIES")] + wide_bulge + long_line + short_solid + \
     [(0, "ENDSEC"), (0, "EOF")]
 log, out = import_dxf("told", group_text(told), [4])
-# The solid short of a corner is left out, so the run does not end "Completed".
-expect("told: counts the solid left out",
-       'box "XCHIMP" "Some Error Occurred ... 1 Entities not Converted ... Conversion may be Incorrect"' in log and
+# The solid short of a corner is left out and the over-wide bulge limited, so the run does not end
+# "Completed".
+expect("told: counts the solid left out and the bulge changed",
+       'box "XCHIMP" "Some Error Occurred ... 1 Entities not Converted ... 1 Entities Changed ... '
+       'Conversion may be Incorrect"' in log and
        "Completed" not in log, log)
 report = lines("XCHIMP.RPT")
 for text in ("Curve Fit Arc Exceeds 270 deg", "Polyline Broken into Pieces", "Not Enough Points in Solid"):

@@ -61,9 +61,9 @@ RUNS = [
     ("checker finishes", "wmerodrc", drawing, DRC_SETUP % "TOP" + "command 13\nbox ok\ncommand 14\nquit\n",
      0, "Completed"),
     ("checker on a cell that is not there", "wmerodrc", drawing,
-     DRC_SETUP % "NOSUCH" + "command 13\nbox ok\ncommand 14\nquit\n", 1, "Aborted ... DRC may be Incomplete"),
+     DRC_SETUP % "NOSUCH" + "command 13\nbox ok\nbox ok\ncommand 14\nquit\n", 1, "NOSUCH is not in CELLS6.DBD"),
     ("checker with its box left unanswered", "wmerodrc", drawing, DRC_SETUP % "NOSUCH" + "command 13\ncommand 14\nquit\n", 3,
-     "Aborted ... DRC may be Incomplete"),
+     "NOSUCH is not in CELLS6.DBD"),
     ("checker in a folder without a drawing", "wmerodrc", nothing, "box ok\nwait\nquit\n", 1, "FORM.DBD is Missing"),
     ("a box answered with a button it lacks", "wmerouue", nothing,
      'answer SETUP set 110 "none.bin" set 111 "out" press ok\ncommand 11\nwait\nbox yes\ncommand 12\nwait\n', 2,
@@ -79,7 +79,7 @@ RUNS = [
      "command 14\nwait\n", 1, "Aborted ... Files may be Incomplete"),
     ("CIF import of a GDSII file", "wcalimp", files(**{"CHIP.GDS": GDS}),
      'answer SETUP set 100 "CHIP.GDS" set 102 "" set 103 "TLC" set 104 "" press ok\ncommand 12\nwait\n'
-     "box ok\nbox ok\ncommand 13\nwait\n", 1, "Cell Info is Incorrect or Missing"),
+     "box ok\nbox ok\ncommand 13\nwait\n", 1, "CHIP.GDS is not a CIF File ... Can't Continue"),
     ("CIF export of a missing cell", "wcalexp", nothing,
      'answer SETUP set 100 "TLC/NONE.TLC" set 102 "OUT.CIF" press ok\ncommand 12\nwait\nbox ok\nbox ok\n'
      "command 13\nwait\n", 1, "Aborted ... Files may be Incomplete"),
@@ -105,7 +105,7 @@ RUNS = [
     ("font-table maker of a missing character", "wglyphmk", nothing,
      'answer TFFDLG set 1000 "TFF.DBD" set 1001 "NONE.TLC" set 1005 "A" press ok\nbox ok\nbox ok\n'
      "answer TFFDLG press 1003\n", 1, None),
-    ("help viewer on a missing help file", "whpv", nothing, "box ok\ncommand 12\nwait\nquit\n", 1,
+    ("help viewer on a missing help file", "whpv", nothing, "box ok\nwait\nquit\n", 1,
      "No Help Text (.HPV) File was Found", ["NONE.HPV"]),
     ("editor TLCIN of a missing folder", "wmero", nothing,
      'answer CELL press cancel\nanswer SYSTEM press 3000 press 1015\nanswer TLCIN set 1057 "NOWHERE" press ok\n'
@@ -130,6 +130,9 @@ for row in RUNS:
     expect("%s: %s exits %s" % (name, program, status), got == status, "exit %s\n%s" % (got, log))
     if box is not None:
         expect("%s: a box says %s" % (name, box), any(box in line for line in boxes), log)
+    # The offscreen device's complaint about size hints is no message for the user.
+    errors = open(os.path.join(folder, "job.err"), errors="replace").read()
+    expect("%s: stderr holds no device warning" % name, "propagateSizeHints" not in errors, errors)
 
 # The console layer mover: a folder without CELLS.REF.
 os.makedirs(os.path.join(WORK, "lyrshift"))

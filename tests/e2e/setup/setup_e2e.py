@@ -116,20 +116,20 @@ expect("page 3 offers the two drawing archives, not Tutor.zip",
        and 'item SETUPDLG3 1014 ""' in log and "Tutor.zip\"" not in log.split("dialog SETUPDLG3")[1].split("dialog DISPLAY")[0],
        log)
 suite = os.path.join(root, "e", "Mero6")
-for rel in ("Wmero", "Whpv", "F1.dat", "Tutor/Form.dbd", "Tutor/Top.bp6", "Chars/Upright/Char065.tlc",
-            "Proj1/Cells6.dbd"):
+for rel in ("wmero", "whpv", "F1.DAT", "Tutor/FORM.DBD", "Tutor/TOP.BP6", "Chars/upright/CHAR065.TLC",
+            "Proj1/CELLS6.DBD"):
     expect("installed " + rel, os.path.isfile(os.path.join(suite, rel)), "\n".join(sorted(os.listdir(suite))))
-expect("Proj1's folder member made", os.path.isdir(os.path.join(suite, "Proj1", "Sub")))
+expect("Proj1's folder member made", os.path.isdir(os.path.join(suite, "Proj1", "sub")))
 expect("the unchecked archive left out", not os.path.exists(os.path.join(suite, "Other")))
-expect("programs are executable", os.access(os.path.join(suite, "Wmero"), os.X_OK))
+expect("programs are executable", os.access(os.path.join(suite, "wmero"), os.X_OK))
 expect("the progress list's lines", 'item DISPLAY 501 "wmero ... OK"' in log and
        'item DISPLAY 1010 "10 Files Installed"' in log, log)
 for name, folder in (("Tutor", "Tutor"), ("Chars", "Chars"), ("Proj1", "Proj1")):
     text = entry(root, name)
-    expect(name + " menu item", command(suite + "/Wmero") in text and ("Path=%s/%s\n" % (suite, folder)) in text
+    expect(name + " menu item", command(suite + "/wmero") in text and ("Path=%s/%s\n" % (suite, folder)) in text
            and "Comment=MERO Drawing\n" in text, text)
 help_item = entry(root, "Mero Help")
-expect("help menu item", command(suite + "/Whpv") in help_item and ("Path=%s\n" % suite) in help_item,
+expect("help menu item", command(suite + "/whpv") in help_item and ("Path=%s\n" % suite) in help_item,
        help_item)
 validate = shutil.which("desktop-file-validate")
 if validate:
@@ -181,7 +181,7 @@ expect("nomenu ends 0", status == 0, log)
 expect("nomenu says so first", boxes(log) == ['box "SETUP 6.0" "Start Menu Folder not Found in Registry ... Start Menu '
                                               'Items will not be Created"'], log)
 expect("nomenu README says no items", "no menu items will be made" in log, log)
-expect("nomenu installs", os.path.isfile(os.path.join(root, "e", "Mero6", "Proj1", "Cells6.dbd")))
+expect("nomenu installs", os.path.isfile(os.path.join(root, "e", "Mero6", "Proj1", "CELLS6.DBD")))
 expect("nomenu makes no items", not os.path.exists(os.path.join(root, "no-such-folder")))
 
 # Cancel on README.
@@ -206,7 +206,7 @@ standard_source(root, suite_archives=6)
 status, log = run(root, "six", START + 'answer SETUPDLG1 set 1000 "D:zips" set 1001 "E:" press ok\n'
                   "answer SETUPDLG2 press ok\nanswer SETUPDLG3 press ok\nwait\nquit\n")
 installed = sorted(os.listdir(os.path.join(root, "e", "Mero6")))
-expect("five suite archives", "F4.dat" in installed and "F5.dat" not in installed, "\n".join(installed))
+expect("five suite archives", "F4.DAT" in installed and "F5.DAT" not in installed, "\n".join(installed))
 
 # The built suite: its distribution archives, installed into a folder, and the installed editor on
 # the tutorial drawing.
@@ -227,14 +227,24 @@ status, log = run(root, "real", START + "answer SETUPDLG1 set 1000 %s set 1001 \
                   drives="T=" + target)
 expect("real install ends 0", status == 0 and not boxes(log), log[-3000:])
 suite = os.path.join(target, "Mero6")
+expect("the test program wutildemo is neither in the suite folder nor in the package",
+       not os.path.exists(os.path.join(SUITE, "wutildemo")) and "wutildemo" not in
+       zipfile.ZipFile(os.path.join(dist, "Mero6A.zip")).namelist())
 for name in os.listdir(SUITE):
     path = os.path.join(SUITE, name)
-    if not os.path.isfile(path) or name == "wutildemo" or not os.access(path, os.X_OK):
+    if not os.path.isfile(path) or not os.access(path, os.X_OK):
         continue
-    mine = os.path.join(suite, name[0].upper() + name[1:].lower())
-    expect("installed program " + name, os.path.isfile(mine) and filecmp.cmp(path, mine, shallow=False)
-           and os.access(mine, os.X_OK))
-editor = os.path.join(suite, "Wmero")
+    # Run by its own lower-case name, as the README says; the package's copy without debug information.
+    mine = os.path.join(suite, name)
+    ok = os.path.isfile(mine) and os.access(mine, os.X_OK)
+    if ok and open(path, "rb").read(4) == b"\x7fELF":
+        with open(mine, "rb") as f:
+            data = f.read()
+        ok = data[:4] == b"\x7fELF" and b".debug_info" not in data and len(data) <= os.path.getsize(path)
+    else:
+        ok = ok and filecmp.cmp(path, mine, shallow=False)
+    expect("installed program " + name, ok)
+editor = os.path.join(suite, "wmero")
 if os.path.exists(editor) and os.path.isdir(os.path.join(suite, "Tutor")):
     tutor = os.path.join(suite, "Tutor")
     env = {k: v for k, v in os.environ.items() if k != "MERO_DRIVES"}
@@ -249,6 +259,6 @@ if os.path.exists(editor) and os.path.isdir(os.path.join(suite, "Tutor")):
            and os.path.getsize(os.path.join(tutor, "fit.png")) > 1000, editor_log)
     expect("its menu item starts it there", command(editor) in entry(root, "Tutor")
            and ("Path=%s\n" % tutor) in entry(root, "Tutor"), entry(root, "Tutor"))
-    expect("the character cells installed", os.path.isdir(os.path.join(suite, "Chars", "Upright")))
+    expect("the character cells installed", os.path.isdir(os.path.join(suite, "Chars", "upright")))
 
 checks.finish("PASSED: setup headless runs")

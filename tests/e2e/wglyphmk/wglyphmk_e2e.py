@@ -17,8 +17,8 @@ checks = Checks()
 expect = checks.expect
 
 
-def run(name, script):
-    return run_program(os.path.join(SUITE, "wglyphmk"), WORK, name, script, timeout=300)
+def run(name, script, timeout=300):
+    return run_program(os.path.join(SUITE, "wglyphmk"), WORK, name, script, timeout=timeout)
 
 
 def install(font, tlc, char):
@@ -58,5 +58,20 @@ expect("missing character told", 'box "GlyphMk" "Character TLC File is Missing"'
 expect("the dialog shows what was typed last", 'item TFFDLG 1001 "upright/CHAR065.TLC"' in log, log)
 expect("nothing changed", open(os.path.join(WORK, "SHORT.DBD"), "rb").read() == b"\xff" * 12287 and
        open(os.path.join(WORK, "TFF.DBD"), "rb").read() == before)
+
+# A script that cancels the dialog, or leaves it or one of its boxes unanswered, ends the run at once
+# with status 3: the dialog opens once more after a Cancel, and that one has no answer. (A run that
+# met its dialog again and again would be ended by the timeout.)
+for name, script, opened in [
+    ("cancelled", "answer TFFDLG press cancel\n", 2),
+    ("unanswered", "wait\nquit\n", 1),
+    ("box unanswered", install("NEW.DBD", "upright/CHAR065.TLC", "A") + "\nwait\nquit\n", 1),
+]:
+    status, log = run(name.replace(" ", "-"), script, timeout=60)
+    expect("%s: the run ends with status 3" % name, status == 3, "status %s\n%s" % (status, log[-2000:]))
+    expect("%s: the dialog opened %d times" % (name, opened), log.splitlines().count("dialog TFFDLG") == opened,
+           log[-2000:])
+    expect("%s: the unanswered one is named" % name, "unanswered " in log, log[-2000:])
+expect("a font file left unconfirmed is not made", not os.path.exists(os.path.join(WORK, "NEW.DBD")))
 
 checks.finish("all wglyphmk runs passed")

@@ -62,9 +62,12 @@ def help_file(name, lines):
 shutil.rmtree(WORK, ignore_errors=True)
 os.makedirs(WORK)
 
-# The viewer's own help; Quit there ends the program.
-status, log = run("own", "answer HELPER press 2\ncommand 10\nwait\nanswer HELPER press 1\ncommand 10\nwait\n")
-expect("own help shown twice, Quit ends", status == 0 and log.count("dialog HELPER") == 2, log)
+# Started alone, the viewer opens the suite's help at its main topics; "<<" leaves the window. The
+# viewer's own help; Quit there ends the program.
+status, log = run("own", "answer LISTER press 2\nanswer HELPER press 2\ncommand 10\nwait\nanswer HELPER press 1\n"
+                  "command 10\nwait\n")
+expect("own help shown twice, Quit ends", status == 0 and log.count("dialog HELPER") == 2 and
+       'title "HPV 6.0  ( MERO60 )"' in log and log.count("dialog LISTER") == 1, log)
 
 # An editor F1 help names its topic: the text opens at once, in any case.
 for topic in ["Command Information/Get", "command information/tlcOUT", "Command Information/Pan",
@@ -74,13 +77,14 @@ for topic in ["Command Information/Get", "command information/tlcOUT", "Command 
            status == 0 and log.count("dialog ") == 2 and "dialog LISTER" not in log and "box " not in log and
            'title "HPV 6.0  ( MERO60 )"' in log, log)
 
-# A utility's Help names its file alone; Topics lists the main topics.
+# A utility's Help names its file alone: its main topics are listed at once.
 status, log = run("utility", "answer LISTER dblclick 200 0\nanswer LISTER press 2\nanswer LISTER press 2\n"
-                  "command 12\nwait\nquit\n", "C:\\MERO6\\STRMCONV.HPV")
+                  "wait\nquit\n", "C:\\MERO6\\STRMCONV.HPV")
 expect("utility help lists", status == 0 and log.count("dialog LISTER") == 3 and "box " not in log, log)
 
 # FILER names another file; Topics then reads that one.
-status, log = run("filer", 'answer FILER set 100 "c:\\mero6\\planer" press ok\ncommand 11\nwait\n'
+status, log = run("filer", 'answer LISTER press 2\nanswer FILER set 100 "c:\\mero6\\planer" press ok\n'
+                  'command 11\nwait\n'
                   "answer LISTER press 1\ncommand 12\nwait\n")
 expect("FILER chose PLANER.HPV", 'title "HPV 6.0  ( PLANER )"' in log and "dialog LISTER" in log, log)
 
@@ -92,7 +96,8 @@ rows = inked_rows("topic.pdf", 1)
 expect("the topic's text is on the page", len(rows) > 20, rows)
 
 # The manual: counted first, then printed whole; the confirmation tells the pages.
-status, log = run("manual", "answer PRINTDLG press 3\nanswer PRINTDLG press 1\nbox ok\ncommand 13\nwait\nquit\n",
+status, log = run("manual", "answer LISTER press 2\nanswer PRINTDLG press 3\nanswer PRINTDLG press 1\nbox ok\n"
+                  "command 13\nwait\nquit\n",
                   MERO60, MERO_PRINTER="file:manual.pdf")
 m = re.search(r'box "HPV 6.0" "(\d+) Pages will be Printed \.\.\.\\nCheck your Paper Supply\\n\\n'
               r'To Change Pages Cancel and\\nrun Manual Again"', log)
@@ -106,7 +111,8 @@ if m:
     expect("topic page", topic_rows and topic_rows[0] < 40, topic_rows[:5])
 
 # Pages 2 to 3 of it only.
-status, log = run("pages", 'answer PRINTDLG press 3\nanswer PRINTDLG set 1014 "2" set 1015 "3" press 1\nbox ok\n'
+status, log = run("pages", 'answer LISTER press 2\nanswer PRINTDLG press 3\n'
+                  'answer PRINTDLG set 1014 "2" set 1015 "3" press 1\nbox ok\n'
                   "command 13\nwait\nquit\n", MERO60, MERO_PRINTER="file:part.pdf")
 expect("two pages", '"2 Pages will be Printed' in log and pdf_pages("part.pdf") == 2, log)
 
@@ -126,8 +132,17 @@ cases = [
 for name, path, box, ends in cases:
     # Forty main topics without secondary topics: the first one's list is empty, so Quit there.
     answers = "answer LISTER press 1\n" if name == "limit" else "answer LISTER dblclick 200 0\nanswer HELPER press 1\n"
-    status, log = run(name, "box ok\n" + answers + "command 12\nwait\nquit\n", path)
+    status, log = run(name, "box ok\n" + answers + "wait\nquit\n", path)
     expect("%s: %s, exit %d" % (name, box, ends), status == ends and ("box " + box) in log, log)
+
+# A file that is missing, or is no help file, is refused at the start: the box comes before anything
+# else, and a script that leaves it unanswered ends at once with status 3.
+for path, box in [(os.path.join(WORK, "NONE.HPV"), "No Help Text (.HPV) File was Found"),
+                  (os.path.join(WORK, "FORMAT.TXT"), "The Help Text File is not in the Right Format")]:
+    status, log = run("refused", "wait\nquit\n", path)
+    first = [line for line in log.splitlines() if line.startswith(("box ", "dialog L", "dialog H", "unanswered"))]
+    expect("%s: told at the start, exit 3 when unanswered" % box,
+           status == 3 and first[:2] == ['box "HPV 6.0" "%s"' % box, 'unanswered box "%s"' % box], log)
 
 # A topic not in the file: told, and the viewer closes.
 status, log = run("notfound", "box ok\n", MERO60, "No Such Topic")

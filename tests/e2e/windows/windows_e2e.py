@@ -49,8 +49,8 @@ MAIN_WINDOWS = [
 ] + [
     ("wglyphmk", [], "answer TFFDLG press 1003\n", None, ["GlyphMk", "TFFDLG"]),
     ("setup", [], "box ok\nanswer README press cancel\n", None, ["SETUP 6.0", "BOX", "README"]),
-    # without a topic: the topic lists open over the window from Topics
-    ("whpv", [HELP], "", "answer LISTER press cancel\ncommand 12\n", ["HPV", "LISTER"]),
+    # without a topic the main topics open at once, below the window's bars; "<<" leaves the window
+    ("whpv", [HELP], "answer LISTER press cancel\n", "answer LISTER press cancel\ncommand 12\n", ["HPV", "LISTER"]),
     ("wmero", [], "answer CELL press cancel\n", "", ["MERO", "CELL"]),
 ]
 
@@ -58,7 +58,7 @@ MAIN_WINDOWS = [
 # and the checker's progress window and map viewer.
 OTHER_RUNS = [
     ("whpv", [HELP, "Getting Started/The Editor"], "answer HELPER press 1\n", ["HELPER"]),
-    ("wmerodrc", [], DRC_GO, ["DISPLAY", "BOX"]),
+    ("wmerodrc", [], DRC_GO, ["DISPLAY", "BOX", "MAPPER"]),
     ("wmerodrc", [], "answer OPENFILE set 100 \"TOP_2_1.PCX\" press ok\nanswer VIEWER press ok\ncommand 12\n",
      ["VIEWER"]),
 ]
@@ -73,26 +73,36 @@ def screen_config(name, x, y, width, height):
 
 
 def check_places(what, log, screen, names):
+    """Each window inside the screen, every one of NAMES placed, every menu bar whole; the last
+    place of each window by its name."""
     _, x, y, width, height = screen
     area = (x, y, x + width, y + height)
-    seen = set()
+    last = {}
     for line in log.splitlines():
         m = PLACE.match(line)
         if not m:
             continue
         name = m.group(1)
-        seen.add(name)
         l, t, r, b, al, at, ar, ab = map(int, m.groups()[1:])
+        last[name] = (l, t, r, b)
         expect("%s: %s lies inside the screen's available area" % (what, name),
                (al, at, ar, ab) == area and al <= l < r <= ar and at <= t < b <= ab, line)
     for name in names:
-        expect("%s: %s opened and was placed" % (what, name), name in seen, log)
+        expect("%s: %s opened and was placed" % (what, name), name in last, log)
+    expect("%s: no menu bar folds items behind its extension button" % what, "folded menu " not in log, log)
+    return last
+
+
+def overlap(a, b):
+    return max(0, min(a[2], b[2]) - max(a[0], b[0])) * max(0, min(a[3], b[3]) - max(a[1], b[1]))
 
 
 def run(what, program, args, script, folder, screen):
     status, log = run_program(os.path.join(suite, program), folder, re.sub(r"\W+", "_", what), script, args=args, quiet=True,
                               QT_QPA_PLATFORM=screen_config(*screen), MERO_LOG_PLACES="1")
     expect("%s ends cleanly" % what, status == 0, "status %s\n%s" % (status, log))
+    errors = open(os.path.join(folder, re.sub(r"\W+", "_", what) + ".err"), errors="replace").read()
+    expect("%s: stderr holds no device warning" % what, "propagateSizeHints" not in errors, errors)
     return log
 
 
@@ -127,6 +137,18 @@ for screen in SCREENS:
     place = drawing(os.path.join(folder, "named"))
     for i, (program, args, script, names) in enumerate(OTHER_RUNS):
         what = "%s run %d on %s" % (program, i, screen[0])
-        check_places(what, run(what, program, args, script + "quit\n", place, screen), screen, names)
+        last = check_places(what, run(what, program, args, script + "quit\n", place, screen), screen, names)
+        if screen[0] == "800x600":
+            continue  # no room for both
+        # The help text opens below the viewer's caption, menu bar and toolbar (60 pixels and more).
+        if "HELPER" in last and "HPV" in last:
+            expect("%s: the page leaves the toolbar in sight" % what, last["HELPER"][1] >= last["HPV"][1] + 60,
+                   (last["HELPER"], last["HPV"]))
+        # The checker's map opens beside its progress, not over it.
+        if "MAPPER" in last and "DISPLAY" in last:
+            covered = overlap(last["MAPPER"], last["DISPLAY"])
+            expect("%s: the map leaves the progress in sight" % what,
+                   covered == 0 if screen[0] == "1280x1024" else covered < 704 * 424 // 4,
+                   (last["MAPPER"], last["DISPLAY"]))
 
 checks.finish("windows open inside the screen")

@@ -3,9 +3,8 @@ built on its own with gdspy as the layout the exported CIF should describe. Thre
 orientation codes, boxes (one whose centre falls between CIF units), polygons, flush and extended
 paths, texts, and a layer the layer file leaves out.
 
-CIF texts carry no orientation, and a reader puts them on the layer of the symbol's last layer
-command: the texts here are upright and stand on the layer written last, which every cell with
-texts uses.
+CIF texts carry no orientation: the texts here are upright. A reader puts a text on the current layer,
+so the texts stand on several layers, and some need quoting (blanks, ";", a quote, a backslash).
 
 usage: cif_fixture.py TLC_FOLDER LAYER_FILE EXPECTED_GDS
 """
@@ -27,7 +26,8 @@ CELLS = {
                  paths=[(2, 0, [(0, 300), (300, 300), (300, 400), (100, 400), (100, 600), (0, 600), (0, 300)]),
                         (3, 20, [(500, 0), (500, 300), (700, 300)]),
                         (4, -30, [(800, 0), (800, 500)])],
-                 texts=[(5, 100, 50, 50, "LEAF")],
+                 texts=[(5, 100, 50, 50, "LEAF"), (1, 100, 60, 60, "two words"), (3, 100, 70, 70, "a;b 'c'"),
+                        (2, 100, 80, 80, "C:\\TEMP")],
                  refs=[]),
     "MID": dict(rank=2,
                 boxes=[(6, -100, -100, 6000, 3000), (5, 0, 4000, 10, 4010)],
@@ -38,7 +38,7 @@ CELLS = {
                 boxes=[(1, -500, -500, -100, 20000), (5, -700, -700, -600, -600)],
                 paths=[(3, -100, [(0, -300), (15000, -300)]),
                        (4, 40, [(0, -800), (4000, -800), (4000, 80), (4100, 80)])],
-                texts=[(5, 800, 0, -1200, "TOP_LEVEL")],
+                texts=[(5, 800, 0, -1200, "TOP_LEVEL"), (1, 800, 0, -1500, "VDD")],
                 refs=[("MID", 0, 0, 0), ("MID", 5, 20000, 1000), ("MID", 2, 0, 15000),
                       ("LEAF", 7, -3000, -3000)]),
 }

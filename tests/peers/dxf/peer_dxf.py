@@ -11,6 +11,11 @@ CASE ezdxf:  a DXF file written by ezdxf (ezdxf_fixture.py) goes through the imp
 CASE unconverted: a drawing ezdxf writes with entities the importer has no conversion for
              (ezdxf_unconverted.py) comes in with what it can convert, and the run ends "Some Error
              Occurred" with their count, each kind named in the report.
+CASE nosize: a drawing ezdxf writes with entities of no size (circles of radius 0 and -1, a solid
+             whose corners coincide, a text of height 0, a line of one point), a block defined twice
+             and a line beyond the TLC range (ezdxf_nosize.py): the shapes of a size come in and
+             klayout finds them equal to the drawing as it reads it; nothing of no size comes in; each
+             of the others is named in the report and counted in the ending.
 With --programs the real wxchexp, wxchimp and wstrmexp run headless from a script; with --batch the
 jobs run through the window-less runners. Exit status 0 when every check passes.
 """
@@ -220,9 +225,40 @@ def check_unconverted(conv, work):
         sys.exit("the line and the circle did not come in alone: %s" % paths)
 
 
+def check_nosize(conv, work):
+    dxf, sized = os.path.join(work, "nosize.dxf"), os.path.join(work, "sized.dxf")
+    if run([PYTHON, os.path.join(HERE, "ezdxf_nosize.py"), dxf, sized]).returncode != 0:
+        sys.exit("ezdxf drawing not made")
+    tlc = os.path.join(work, "tlc")
+    os.makedirs(tlc)
+    # Left out: two circles, a solid, a text, a line, and the two entities of LEAFA's second
+    # definition; changed: the line held at the limit.
+    ending = "Some Error Occurred ... 7 Entities not Converted ... 1 Entities Changed ... Conversion may be Incorrect"
+    conv.import_dxf(dxf, os.path.join(tlc, "top"), "1000", {"METAL": 1, "FAR": 2}, ending)
+    report = open(find(work, "XCHIMP.RPT"), newline="").read()
+    for told in ("CIRCLE OF NO SIZE Entities not Converted: 2", "SOLID OF NO SIZE Entities not Converted: 1",
+                 "TEXT OF NO SIZE Entities not Converted: 1", "LINE OF NO SIZE Entities not Converted: 1",
+                 "Block LEAFA Defined Twice ... Second Skipped", "2 Entities of Block LEAFA not Converted",
+                 "LINE in TOP beyond the TLC Range ... Held at the Limit ... 50 MERO Units per um would Fit",
+                 ending):
+        if told not in report:
+            sys.exit("report does not say %r:\n%s" % (told, report))
+    top = find(tlc, "TOP.TLC")
+    if tlc_records(top, "=T"):
+        sys.exit("the text of height 0 came in")
+    for head, points in tlc_records(top, "=P") + tlc_records(find(tlc, "LEAFA.TLC"), "=P"):
+        if len(set(points)) < 2:
+            sys.exit("a shape of no size came in: %s %s" % (head, points))
+    conv.export_gds(top, os.path.join(work, "back.gds"))
+    # klayout takes both definitions of LEAFA and draws the circle of radius -1: what came in is the
+    # drawing without what the report names.
+    if not same_layout(sized, "METAL=1", find(work, "back.gds"), "1=1", work, "nosize"):
+        sys.exit("the shapes of a size differ from the drawing as klayout reads it")
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["export", "ezdxf", "unconverted"])
+    parser.add_argument("case", choices=["export", "ezdxf", "unconverted", "nosize"])
     parser.add_argument("work")
     parser.add_argument("--programs")
     parser.add_argument("--batch")
@@ -238,6 +274,8 @@ def main():
         check_export(conv, work)
     elif args.case == "ezdxf":
         check_ezdxf(conv, work)
+    elif args.case == "nosize":
+        check_nosize(conv, work)
     else:
         check_unconverted(conv, work)
     print("ok")

@@ -64,7 +64,37 @@ def zero_width(lib, top):
     top.add(gdspy.FlexPath([(0, 30), (30, 30)], 1, layer=3, gdsii_path=True))
 
 
-CONSTRUCTS = {"magnified": magnified, "turned": turned, "far": far, "zero_width": zero_width}
+def high_layer(lib, top):
+    top.add(gdspy.Rectangle((0, 0), (1, 1), layer=1))
+    top.add(gdspy.Rectangle((0, 0), (2, 2), layer=70))
+
+
+def round_ends(lib, top):
+    top.add(gdspy.Rectangle((0, 0), (1, 1), layer=1))
+    top.add(gdspy.FlexPath([(0, 5), (10, 5), (10, 15)], 1, ends="round", layer=5, gdsii_path=True))
+
+
+def turned_text(lib, top):
+    cell = gdspy.Cell("LABEL", exclude_from_current=True)
+    cell.add(gdspy.Rectangle((0, 0), (4, 2), layer=1))
+    cell.add(gdspy.Label("pin", (1, 1), layer=6))
+    lib.add(cell)
+    top.add(gdspy.CellReference(cell, (0, 0), rotation=45))
+
+
+def twice(lib, top):
+    # Written as LEAFA and LEAFB; build() renames LEAFB, so that the file defines LEAFA twice.
+    first = gdspy.Cell("LEAFA", exclude_from_current=True)
+    first.add(gdspy.Rectangle((0, 0), (1, 1), layer=1))
+    second = gdspy.Cell("LEAFB", exclude_from_current=True)
+    second.add(gdspy.Rectangle((5, 5), (6, 6), layer=2))
+    lib.add(first)
+    lib.add(second)
+    top.add(gdspy.CellReference(first, (0, 0)))
+
+
+CONSTRUCTS = {"magnified": magnified, "turned": turned, "far": far, "zero_width": zero_width,
+              "high_layer": high_layer, "round_ends": round_ends, "turned_text": turned_text, "twice": twice}
 
 
 def build(folder):
@@ -74,7 +104,20 @@ def build(folder):
         top = gdspy.Cell("TOP", exclude_from_current=True)
         lib.add(top)
         make(lib, top)
-        lib.write_gds(os.path.join(folder, name + ".gds"))
+        path = os.path.join(folder, name + ".gds")
+        lib.write_gds(path)
+        if name == "twice":
+            with open(path, "rb") as f:
+                data = f.read()
+            with open(path, "wb") as f:
+                f.write(data.replace(b"LEAFB", b"LEAFA"))
+            # klayout refuses a library that defines a cell twice: it compares with the first alone.
+            lib = gdspy.GdsLibrary(unit=1e-6, precision=1e-9)
+            top = gdspy.Cell("TOP", exclude_from_current=True)
+            lib.add(top)
+            twice(lib, top)
+            del lib.cell_dict["LEAFB"]
+            lib.write_gds(os.path.join(folder, "twice_first.gds"))
 
 
 if __name__ == "__main__":

@@ -149,43 +149,59 @@ def check_round_trip(conv, work, source):
 
 
 # What the import report must say for a layout that comes back changed: the layers that may differ
-# and the report lines (a part of each) that name the cause. A file not listed must come back equal.
+# (of those compared, 1-63 unless "compare" says otherwise), the report lines (a part of each) that
+# name the cause and, where given, the count of elements the ending gives. A file not listed must
+# come back equal.
 ODD = {
-    "magnified": dict(told=["Non-orthogonal/scaled instance of LEAF flattened into TOP"]),
+    "magnified": dict(told=["Non-orthogonal/scaled instance of LEAF flattened into TOP"], count=0),
     "turned": dict(told=["Non-orthogonal/scaled instance of PIECE flattened into TOP",
-                         "Non-orthogonal/scaled instance of MIDDLE flattened into TOP"]),
-    "far": dict(layers={1}, changed=True,
-                told=["Instance of PART in TOP beyond the TLC Range ... Held at the Limit",
-                      "Boundary in TOP beyond the TLC Range ... Held at the Limit"]),
-    "zero_width": dict(layers={2}, changed=True,
+                         "Non-orthogonal/scaled instance of MIDDLE flattened into TOP"], count=0),
+    "far": dict(layers={1}, changed=True, count=2,
+                told=["Instance of PART in TOP beyond the TLC Range ... Held at the Limit ... 100 MERO Units per um "
+                      "would Fit",
+                      "Boundary in TOP beyond the TLC Range ... Held at the Limit ... 100 MERO Units per um would Fit"]),
+    "zero_width": dict(layers={2}, changed=True, count=2,
                        told=["Path of Width 0 not Converted at X=0 Y=5 L=2",
                              "Path of Width 0 not Converted at X=0 Y=20 L=2"]),
+    "high_layer": dict(layers={70}, compare="1-100", changed=True, count=1,
+                       told=["GDS Layer 70 above 63 is not Converted"]),
+    "round_ends": dict(layers={5}, changed=True, count=1, told=["Round Path Ends Made Flush at X=0 Y=5 L=5"]),
+    "turned_text": dict(layers={6}, changed=True, count=1,
+                        told=["Non-orthogonal/scaled instance of LABEL flattened into TOP",
+                              "Text Turned to the Nearest Quarter"]),
+    # The second definition is lost; klayout refuses the file, so the first alone is compared.
+    "twice": dict(reference="twice_first", changed=True, count=1,
+                  told=["Structure LEAFA Defined Twice ... Second Skipped",
+                        "1 Elements of Structure LEAFA not Converted"]),
 }
+# Most of them hold layers above 63, which TLC has no room for: their elements are counted.
 REAL = {
     # "B" is no cell name: the programs ask for another.
     "algo__angle_check_l1": dict(top="TOP", told=["instance of B flattened into C"],
                                  answers=['answer NEWNAME set 601 "BCELL" press ok']),
-    "algo__deep_region_au14a": dict(top="RINGO"),
-    "algo__flat_region_au14a": dict(top="RINGO"),
-    "algo__flat_region_au40": dict(top="TOP"),
+    "algo__deep_region_au14a": dict(changed=True, top="RINGO"),
+    "algo__flat_region_au14a": dict(changed=True, top="RINGO"),
+    "algo__flat_region_au40": dict(changed=True, top="TOP"),
     "algo__issue-1126": dict(top="C6", scale=2000),
     "cif__issue_568_au": dict(top="test_top_cell", told=["instance of test_cell2 flattened"]),
-    "drc__drcSimpleTests_55": dict(top="sff1_x4"),
-    "drc__drcSimpleTests_56": dict(top="TOP", told=["instance of INSIDE flattened into TOP"]),
-    # More vertices than a TLC record holds: the cuts round where they cross edges.
-    "dxf__issue_1422a_au": dict(top="TOP", layers={1}, told=["Poly of 851 Vertices Cut into 2 Polys"]),
+    "drc__drcSimpleTests_55": dict(changed=True, top="sff1_x4"),
+    "drc__drcSimpleTests_56": dict(changed=True, top="TOP", told=["instance of INSIDE flattened into TOP"]),
+    # More vertices than a TLC record holds: the cuts round where they cross edges, a change.
+    "dxf__issue_1422a_au": dict(changed=True, top="TOP", layers={1}, told=["Poly of 851 Vertices Cut into 2 Polys"]),
     "dxf__issue_1422c_au": dict(top="TOP", layers={1}, changed=True,
                                 told=["Path of Width 0 not Converted"]),
     "dxf__t32a_au": dict(top="TOP", layers={2}, changed=True, told=["Path of Width 0 not Converted"]),
-    "gds__alm_au": dict(top="TOP", layers={1}, told=["GDS Data Type 1020 above 63 is not Converted",
-                                                     "GDS Data Type 1021 above 63 is not Converted"]),
-    "lvs__SP6TArray_2X4": dict(top="SP6TArray_2X4"),
-    "lvs__bbdevices1": dict(top="testall"),
+    "gds__alm_au": dict(top="TOP", layers={1}, changed=True,
+                        told=["GDS Data Type 1020 above 63 is not Converted",
+                              "GDS Data Type 1021 above 63 is not Converted"]),
+    "lvs__SP6TArray_2X4": dict(changed=True, top="SP6TArray_2X4"),
+    "lvs__bbdevices1": dict(changed=True, top="testall"),
 }
 
 
-def check_told(conv, work, name, gds, expect):
-    """One layout imported and exported back, compared as ODD and REAL describe."""
+def check_told(conv, work, name, gds, expect, reference=None):
+    """One layout imported and exported back, compared (with `reference` when given) as ODD and REAL
+    describe."""
     folder = os.path.join(work, name)
     tlc = os.path.join(folder, "tlc")
     os.makedirs(tlc)
@@ -199,10 +215,18 @@ def check_told(conv, work, name, gds, expect):
     top = expect.get("top", "TOP")
     conv.export(find(tlc, top + ".TLC"), os.path.join(folder, "back.gds"),
                 {5: scale, 16: os.path.join(folder, "export.rpt")})
+    return judge(name, reference or gds, find(folder, "back.gds"), top, report, expect,
+                 ["-rd", "layers=" + expect.get("compare", "1-63")])
+
+
+def judge(name, a, b, top, report, expect, options=()):
+    """klayout compares the flattened top cells of the GDSII files A and B: they are equal, or every
+    layer that differs is one of expect["layers"]; the report holds each of expect["told"] and ends
+    "Some Error Occurred" when expect["changed"], else "Completed". The problems found."""
     compared = run([
-        "klayout", "-b", "-r", os.path.join(HERE, "compare.py"), "-rd", "a=" + gds,
-        "-rd", "b=" + find(folder, "back.gds"), "-rd", "top=" + top, "-rd", "hierarchy=0",
-        "-rd", "layers=1-63"], stdout=subprocess.PIPE, text=True)
+        "klayout", "-b", "-r", os.path.join(HERE, "compare.py"), "-rd", "a=" + a,
+        "-rd", "b=" + b, "-rd", "top=" + top, "-rd", "hierarchy=0"] + list(options),
+        stdout=subprocess.PIPE, text=True)
     print(compared.stdout)
     differ = {int(m) for m in re.findall(r"^(?:texts on )?layer (\d+)", compared.stdout, re.M)}
     problems = []
@@ -216,6 +240,10 @@ def check_told(conv, work, name, gds, expect):
     ending = "Some Error Occurred ..." if expect.get("changed") else "Completed ..."
     if ending not in report:
         problems.append("the run does not end %r" % ending)
+    if "count" in expect:
+        m = re.search(r"Some Error Occurred \.\.\. (\d+) Elements Changed or not Converted", report)
+        if (int(m.group(1)) if m else 0) != expect["count"]:
+            problems.append("the ending counts %s, not %d" % (m.group(1) if m else "nothing", expect["count"]))
     return ["%s: %s" % (name, p) for p in problems]
 
 
@@ -225,7 +253,8 @@ def check_odd(conv, work):
         sys.exit("constructs not made")
     problems = []
     for name, expect in ODD.items():
-        problems += check_told(conv, work, name, os.path.join(made, name + ".gds"), expect)
+        problems += check_told(conv, work, name, os.path.join(made, name + ".gds"), expect,
+                               os.path.join(made, expect.get("reference", name) + ".gds"))
     return problems
 
 

@@ -2,7 +2,7 @@
 deflated members, every compression level, empty files, folders, files across the 32 KB window and a
 large one, archives written to a pipe with their sizes after the data, Zip64 fields) and archives
 Python's zipfile writes to a stream unpack through our reader to the bytes unzip unpacks, under the
-same names in proper case, with the same times; each member reads "... OK". Hostile archives (names
+same names, with the same times; each member reads "... OK". Hostile archives (names
 that leave the folder, a wrong CRC, lengths and offsets damaged anywhere, cut short anywhere, a member
 inflating far past its declared size) end with their messages, never a crash or a hang, and nothing
 lands outside the target folder.
@@ -27,15 +27,6 @@ PROBE, WORK = sys.argv[1], os.path.abspath(sys.argv[2])
 ENV = dict(os.environ, TZ="CET-1CEST,M3.5.0,M10.5.0/3")
 checks = Checks()
 expect = checks.expect
-
-
-def proper_case(name):
-    """The name as the installer writes it: lower case, capitals first and after each separator."""
-    out = list(name.lower())
-    for i, c in enumerate(out):
-        if i == 0 or out[i - 1] in "/\\" or (i == 2 and out[1] == ":"):
-            out[i] = c.upper()
-    return "".join(out)
 
 
 def probe(archive, target, timeout=400):
@@ -75,7 +66,7 @@ def compare_with_unzip(what, archive, members_expected=None):
         expect(what + ": one line per member", len(lines) == members_expected, "%d lines" % len(lines))
     got_files, got_folders = walk(ours)
     want_files, want_folders = walk(theirs)
-    mapped = {proper_case(rel): path for rel, path in want_files.items()}
+    mapped = dict(want_files)
     expect(what + ": the same files", sorted(got_files) == sorted(mapped),
            "ours %s\ntheirs %s" % (sorted(got_files)[:10], sorted(mapped)[:10]))
     for rel, path in mapped.items():
@@ -86,7 +77,7 @@ def compare_with_unzip(what, archive, members_expected=None):
         # Ours keeps the DOS time (two-second steps), unzip the exact one of its extra field.
         delta = abs(os.stat(path).st_mtime - os.stat(got_files[rel]).st_mtime)
         expect(what + ": same time of " + rel, delta <= 2, "%.0f seconds apart" % delta)
-    expect(what + ": the same folders", {proper_case(f) for f in want_folders} <= got_folders,
+    expect(what + ": the same folders", set(want_folders) <= got_folders,
            "ours %s\ntheirs %s" % (sorted(got_folders), sorted(want_folders)))
 
 
