@@ -19,7 +19,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from scripted_program import Checks, find_any_case, write_crlf  # noqa: E402
+from scripted_program import Checks, find_any_case, finish_program, start_program, write_crlf  # noqa: E402
 
 SUITE, DEMO, WORK = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])
 checks = Checks()
@@ -36,30 +36,12 @@ def add(box):
 
 def start(program, folder, name, script, *args, pause_scale=None):
     """Starts one scripted run in FOLDER in a session of its own; gives the process and its log path."""
-    session = os.path.join(WORK, "session-" + name)
-    os.makedirs(session, exist_ok=True)
-    path = os.path.join(WORK, name + ".script")
-    log = os.path.join(WORK, name + ".log")
-    with open(path, "w") as f:
-        f.write(script)
-    if os.path.exists(log):
-        os.remove(log)
-    env = dict(os.environ, MERO_SCRIPT=path, MERO_LOG=log, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=session,
-               MERO_NOW="2024-03-07 13:05:59")
-    if pause_scale:
-        env["MERO_PAUSE_SCALE"] = str(pause_scale)
-    process = subprocess.Popen([os.path.join(SUITE, program)] + list(args), cwd=folder, env=env,
-                               stderr=subprocess.DEVNULL)
-    return process, log
+    pauses = {"MERO_PAUSE_SCALE": str(pause_scale)} if pause_scale else {}
+    return start_program(os.path.join(SUITE, program), WORK, name, script, folder, args, **pauses)
 
 
 def finish(process, log):
-    try:
-        status = process.wait(timeout=120)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        status = "timeout"
-    return status, open(log).read() if os.path.exists(log) else ""
+    return finish_program(process, log, timeout=120)
 
 
 def logged(log, text):
