@@ -157,7 +157,7 @@ int NewCellDialog(Database& d, std::string_view name, os::FolderLock& lock) {
     ++d.savesNotMade;
     return -2;
   }
-  if (FindCell(d.index, name)) return 2;
+  if (FindCell(d.index, name) && d.index.foundRow != 0) return 2;
   if (d.index.count >= kMaxIndexCount) return -1;
   const int row = d.index.count + 1;
   CellIndexEntry& e = d.index.rows[static_cast<std::size_t>(row)];
