@@ -1,7 +1,5 @@
 #include "utilib/importer_tlc.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -79,6 +77,8 @@ int ImporterTlc::ConstructTlcFiles(bool makeRef, int expectedCells, int n, int f
   static constexpr const char* kRefError = "Unable to Open REF File ... Can't Continue";
   // A DXF file is found unusable only while it is converted (a layer not in the map), too late for
   // what is written by then to be its own run's.
+  // A killed import's staging folder and half-written files go first.
+  os::ClearLeftovers(destination_);
   if (kind_ == ImporterKind::Dxf) BeginStaging();
   if (makeRef) {
     if (refStep) SetItemText(job_, refStep, kItemOperation);
@@ -106,7 +106,7 @@ int ImporterTlc::ConstructTlcFiles(bool makeRef, int expectedCells, int n, int f
 }
 
 bool ImporterTlc::BeginStaging() {
-  const std::string folder = destination_ + Format(".mero-import-%d", static_cast<int>(getpid()));
+  const std::string folder = destination_ + os::StagingFolderName();
   if (os::MakeFolder(folder) != os::MkdirResult::Created) return false;
   staging_ = folder + "\\";
   return true;

@@ -198,7 +198,9 @@ const CellIndexEntry* Row(const Database& d, int row) {
 // Output in blocks of records, so a limit-sized cell is a few thousand writes.
 class RecordWriter {
  public:
-  explicit RecordWriter(os::BinaryWriter& out) : out_(out) { buffer_.reserve(kBlock); }
+  explicit RecordWriter(os::BinaryWriter& out) : out_(&out) { buffer_.reserve(kBlock); }
+  // Writes nothing: the bytes only go into a fingerprint.
+  RecordWriter() : out_(nullptr) { buffer_.reserve(kBlock); }
   void Put(const std::int32_t* words, int count) {
     unsigned char bytes[20];
     EncodeWords(words, count, bytes);
@@ -207,13 +209,19 @@ class RecordWriter {
   }
   void Zero(int bytes) { buffer_.insert(buffer_.end(), static_cast<std::size_t>(bytes), 0); }
   void Flush() {
-    if (!buffer_.empty()) out_.Write(buffer_.data(), buffer_.size());
+    if (out_ && !buffer_.empty()) out_->Write(buffer_.data(), buffer_.size());
+    for (unsigned char b : buffer_) print_ = (print_ ^ b) * 1099511628211ull;  // FNV-1a
     buffer_.clear();
+  }
+  std::uint64_t Print() {
+    Flush();
+    return print_;
   }
 
  private:
   static constexpr std::size_t kBlock = 1 << 16;
-  os::BinaryWriter& out_;
+  os::BinaryWriter* out_;
+  std::uint64_t print_ = 14695981039346656037ull;
   std::vector<unsigned char> buffer_;
 };
 
@@ -320,18 +328,28 @@ int CheckRefCapacity(Database& d, int row) {
   return -1;
 }
 
+namespace {
+
+// What a save of a level's references puts in a CL6; false when a page is missing.
+bool PutRefFile(RecordWriter& w, ObjectStore& s, int level) {
+  const bool complete = PutRecords(w, s.refs[level], s.refCount[level]);
+  if (complete && level == 0)
+    for (const CellRefRecord& r : s.aside.refs) {
+      const std::int32_t words[kRefWords] = {r.flags, r.x, r.y};
+      w.Put(words, kRefWords);
+    }
+  w.Zero(kRefBytes);
+  return complete;
+}
+
+}  // namespace
+
 int SaveCellRefs(Database& d, std::string_view name, int level) {
   if (name.empty() || level < 0 || level >= kRefLevels) return 1;
   os::BinaryWriter out;
   if (!out.Open(FileNameForWrite(CellFilePath("", name, kRefExtension)))) return 1;
   RecordWriter w(out);
-  const bool complete = PutRecords(w, d.store.refs[level], d.store.refCount[level]);
-  if (complete && level == 0)
-    for (const CellRefRecord& r : d.store.aside.refs) {
-      const std::int32_t words[kRefWords] = {r.flags, r.x, r.y};
-      w.Put(words, kRefWords);
-    }
-  w.Zero(kRefBytes);
+  const bool complete = PutRefFile(w, d.store, level);
   return Finish(out, w, complete);
 }
 
@@ -450,12 +468,10 @@ int CheckObjectCapacity(Database& d, int row) {
   return -1;
 }
 
-int SaveCellObjects(Database& d, std::string_view name) {
-  if (name.empty()) return 1;
-  os::BinaryWriter out;
-  if (!out.Open(FileNameForWrite(CellFilePath("", name, kObjectExtension)))) return 1;
-  RecordWriter w(out);
-  ObjectStore& s = d.store;
+namespace {
+
+// What a save of the store's objects puts in a BP6; false when a page is missing.
+bool PutObjectFile(RecordWriter& w, ObjectStore& s) {
   const AsideObjects& aside = s.aside.objects;
   // The set-aside records go behind the tables' own, numbered on from them.
   bool complete = PutRecords(w, s.boxes, s.boxCount);
@@ -486,7 +502,27 @@ int SaveCellObjects(Database& d, std::string_view name) {
     }
   }
   w.Zero(kVertexBytes);
+  return complete;
+}
+
+}  // namespace
+
+int SaveCellObjects(Database& d, std::string_view name) {
+  if (name.empty()) return 1;
+  os::BinaryWriter out;
+  if (!out.Open(FileNameForWrite(CellFilePath("", name, kObjectExtension)))) return 1;
+  RecordWriter w(out);
+  const bool complete = PutObjectFile(w, d.store);
   return Finish(out, w, complete);
+}
+
+CellFilePrints FingerprintCellFiles(Database& d) {
+  CellFilePrints prints;
+  RecordWriter objects;
+  prints.objects = PutObjectFile(objects, d.store) ? objects.Print() : 0;
+  RecordWriter refs;
+  prints.refs = PutRefFile(refs, d.store, 0) ? refs.Print() : 0;
+  return prints;
 }
 
 int SaveObjectsByName(Database& d, std::string_view name) { return SaveCellObjects(d, name); }

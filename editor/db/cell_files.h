@@ -15,6 +15,7 @@
 // as they were before it, and no append changes the error flags, which speak of the open cell's own
 // files; an append leaves out the records the source's own load would set aside.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,15 @@ CellFileLoad LoadRowRefs(Database& d, int row);
 inline bool WholeOrMissing(CellFileLoad l) { return l == CellFileLoad::Whole || l == CellFileLoad::Missing; }
 
 int SaveCellObjects(Database& d, std::string_view name);
+
+// Fingerprints of the bytes a save of the store would put in a BP6 and in a level-0 CL6 (0 when a
+// page is missing): a save writes a file only when its fingerprint changed since the load.
+struct CellFilePrints {
+  std::uint64_t objects = 0;
+  std::uint64_t refs = 0;
+  bool operator==(const CellFilePrints&) const = default;
+};
+CellFilePrints FingerprintCellFiles(Database& d);
 int SaveObjectsByName(Database& d, std::string_view name);
 int SaveObjectsOfCell(Database& d, int row);  // refuses (1) for row 0 or a BP6 not read whole
 // The selected boxes and paths with their chains as a cell of their own, renumbered from 1 and

@@ -6,6 +6,7 @@
 #include "editor/db/cell_files.h"
 #include "editor/db/extent.h"
 #include "editor/db/file_names.h"
+#include "editor/db/folder_writes.h"
 #include "editor/db/helpers.h"
 #include "editor/db/message_table.h"
 #include "platform/os/path.h"
@@ -26,6 +27,35 @@ std::int32_t WholeTowardZero(double v) {
 CellIndexEntry* Row(Database& d, int row) {
   if (row < 0 || row >= kCellIndexRows) return nullptr;
   return &d.index.rows[static_cast<std::size_t>(row)];
+}
+
+std::string Formatted(const char* format, std::string_view cell) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, std::string(cell).c_str());
+  return text;
+}
+
+std::string NotSavedEnding(std::string_view cell) { return std::string(cell) + " not Saved"; }
+
+// The open cell's own files (an attached cell is never opened).
+CellFileStamps StampCellFiles(const Database& d, std::string_view name) {
+  const std::string base = d.folder + std::string(name);
+  return {os::StampFile(CellFilePath("", base, ".BP6")), os::StampFile(CellFilePath("", base, ".CL6"))};
+}
+
+// What the store holds now is what the open cell's files hold.
+void NoteCellFiles(Database& d, const CellFileStamps& stamps) {
+  d.current.files = stamps;
+  const CellFilePrints prints = FingerprintCellFiles(d);
+  d.current.objectsPrint = prints.objects;
+  d.current.refsPrint = prints.refs;
+}
+
+std::string SettingsPath(const Database& d) { return d.folder + std::string(kSettingsFile); }
+
+void NoteSettingsFile(Database& d) {
+  d.settingsText = SettingsFileText(d.settings);
+  d.settingsStamp = os::StampFile(SettingsPath(d));
 }
 
 }  // namespace
@@ -65,19 +95,28 @@ int OpenCellCollection(Database& d) {
   SetDefaultSettings(d);
   ApplyColorLetters(d.settings);
   bool scaleDamaged = false;
+  os::FileStamp settingsStamp = os::StampFile(kSettingsFile);
   int settings = ReadSettingsFile(d.settings, kSettingsFile, &scaleDamaged);
-  if (settings == 0) settings = WriteSettingsFile(d.settings);
+  if (settings == 0) {
+    settings = WriteSettingsFile(d.settings);
+    settingsStamp = os::StampFile(kSettingsFile);
+  }
   if (settings != 1) {
     TellMessage(d.talk, 25);
     return 0;
   }
   if (scaleDamaged) d.talk->Box("MERO", kDamagedScaleText);
   ApplyColorLetters(d.settings);
+  // A damaged scale is mended by the next save: the text read is not what is worked with.
+  d.settingsText = scaleDamaged ? std::string() : SettingsFileText(d.settings);
+  d.settingsStamp = settingsStamp;
   if (!LoadFontFile(d.form, d.font, d.talk)) {
     TellMessage(d.talk, 26);
     return 0;
   }
   d.collectionOpen = 1;
+  // What killed saves of any program left here goes now, not at the first save.
+  os::ClearLeftovers(d.folder);
   // Every save would fail, each with its own box: said once now, before any edit.
   std::string reason;
   if (!os::CanWriteFolder(d.folder, &reason)) {
@@ -97,11 +136,28 @@ void ReadDrawingScaleAndLayers(Database& d) {
 }
 
 int NewCellDialog(Database& d, std::string_view name) {
+  os::FolderLock lock;
+  return NewCellDialog(d, name, lock);
+}
+
+int NewCellDialog(Database& d, std::string_view name, os::FolderLock& lock) {
   int rank = d.hooks->NewCellRank(name);
   if (rank == 0) return 0;
   // A rank above 15 would run into the attached bit of the flags.
   if (rank < 1) rank = 1;
   if (rank > 15) rank = 15;
+  // The new row follows the rows other programs added since; the question is asked first, so the
+  // folder is not held while the user thinks.
+  if (!TakeFolderForWrite(lock, d.folder, *d.talk, kEditorCaption, NotSavedEnding(name))) {
+    ++d.savesNotMade;
+    return -2;
+  }
+  if (!RefreshCellIndex(d)) {
+    d.talk->Box(kEditorCaption, Formatted(kIndexRenumberedText, name));
+    ++d.savesNotMade;
+    return -2;
+  }
+  if (FindCell(d.index, name) && d.index.foundRow != 0) return 2;
   if (d.index.count >= kMaxIndexCount) return -1;
   const int row = d.index.count + 1;
   CellIndexEntry& e = d.index.rows[static_cast<std::size_t>(row)];
@@ -128,30 +184,31 @@ int LoadCell(Database& d, std::string_view name) {
     return 0;
   }
   FindCell(d.index, name);
-  if (d.index.foundAttached) {
-    TellMessage(d.talk, 21);
-    return 0;
+  // A new cell's row and files are made under the folder's lock.
+  os::FolderLock lock;
+  int added = 0;
+  if (d.index.foundRow == 0) {
+    if (d.index.count >= kMaxCells) {
+      TellMessage(d.talk, 14);
+      return 0;
+    }
+    os::TakeWriteFailures();
+    added = NewCellDialog(d, name, lock);
+    if (added == 0) TellMessage(d.talk, 19);
+    if (added == -1) TellWriteFailures(d.talk);
+    if (added != 1 && added != 2) return 0;  // 2: another program made it meanwhile
   }
-  if (d.index.foundRow != 0) {
+  if (added != 1) {
+    if (d.index.foundAttached) {
+      TellMessage(d.talk, 21);
+      return 0;
+    }
     if (d.index.foundRank < 1 || d.index.foundRank > 15) {
       TellMessage(d.talk, 5);
       return 0;
     }
   } else {
-    if (d.index.count >= kMaxCells) {
-      TellMessage(d.talk, 14);
-      return 0;
-    }
-    const int before = d.index.count;
-    os::TakeWriteFailures();
-    const int added = NewCellDialog(d, name);
-    if (added != 1) {
-      if (added == 0)
-        TellMessage(d.talk, 19);
-      else
-        TellWriteFailures(d.talk);
-      return 0;
-    }
+    const int before = d.index.count - 1;
     // Written without the store, so the cell still open keeps its contents if this fails.
     if (SaveEmptyCellFiles(name, d.index.foundRank) != 0) {
       d.index.count = before;
@@ -164,6 +221,9 @@ int LoadCell(Database& d, std::string_view name) {
   const int row = d.index.foundRow;
   const int rank = d.index.foundRank;
   ClearCurrentCell(d);
+  // Taken before the read: a file replaced while it is read then counts as changed by another.
+  const CellFileStamps stamps = StampCellFiles(d, name);
+  lock.Release();
   if (LoadObjectsOfCell(d, row) != 0) {
     TellMessage(d.talk, 6);
     return 0;
@@ -176,6 +236,7 @@ int LoadCell(Database& d, std::string_view name) {
   d.current.row = row;
   d.current.rank = rank;
   d.current.name = std::string(name);
+  NoteCellFiles(d, stamps);
   SaveCellBackup(d);
   SaveUndoBackup(d);
   RemoveRecentCell(d.recent, name);
@@ -199,8 +260,15 @@ void ClearCurrentCell(Database& d) {
 }
 
 int WriteCellIndex(Database& d, std::string_view name, int row, int rank) {
+  SetIndexRow(d, name, row, rank);
+  return WriteCellIndexFile(d.index, kCellIndexFile);
+}
+
+bool SetIndexRow(Database& d, std::string_view name, int row, int rank) {
   CellIndexEntry* e = Row(d, row);
-  if (row != 0 && e && !name.empty()) {
+  if (row == 0 || !e || name.empty()) return false;
+  const CellIndexEntry before = *e;
+  {
     ComputeCellExtent(d);
     e->name = std::string(name);
     e->flags = rank;
@@ -219,7 +287,11 @@ int WriteCellIndex(Database& d, std::string_view name, int row, int rank) {
     }
     if (!d.load.refLoadError) e->refCount = saved.refs;
   }
-  return WriteCellIndexFile(d.index, kCellIndexFile);
+  const CellIndexEntry& after = *e;
+  return after.name != before.name || after.flags != before.flags || after.left != before.left ||
+         after.bottom != before.bottom || after.right != before.right || after.top != before.top ||
+         after.boxCount != before.boxCount || after.pathCount != before.pathCount ||
+         after.vertexCount != before.vertexCount || after.refCount != before.refCount;
 }
 
 int WriteCurrentCellFiles(Database& d, int row, int rank) {
@@ -252,22 +324,142 @@ int WriteCurrentCellFiles(Database& d, int row, int rank) {
   return failed;
 }
 
+namespace {
+
+// The store no longer holds what the open cell's files held at the load or the last save (or a
+// rank-1 cell has a stale CL6 to lose).
+bool CellFilesChanged(Database& d) {
+  const CellIndexEntry* e = Row(d, d.current.row);
+  if (!e || d.current.row == 0) return false;
+  const CellFilePrints prints = FingerprintCellFiles(d);
+  const bool objectsChanged = prints.objects == 0 || prints.objects != d.current.objectsPrint;
+  const bool refsChanged = d.current.rank > 1 && (prints.refs == 0 || prints.refs != d.current.refsPrint);
+  const bool staleRefs = d.current.rank <= 1 && e->flags == 1 && e->refCount == 0 &&
+                         os::FileExists(CellFilePath("", d.folder + e->name, ".CL6"));
+  return objectsChanged || refsChanged || staleRefs;
+}
+
+// The open cell's row as a save would write it differs from the row as this program knows it.
+bool IndexRowChanged(Database& d) {
+  CellIndexEntry* e = Row(d, d.current.row);
+  if (!e || d.current.row == 0) return false;
+  const CellIndexEntry kept = *e;
+  const bool changed = SetIndexRow(d, d.current.name, d.current.row, d.current.rank);
+  *e = kept;
+  return changed;
+}
+
+// The current view into the open rank's stored view; true when CONSTS6.DBD would change.
+bool TakeRankView(Database& d) {
+  ViewNow view;
+  const int rank = d.current.rank;
+  if (rank >= 0 && rank <= kRanks && d.hooks->CurrentView(view)) {
+    RankView& r = d.settings.rankViews[static_cast<std::size_t>(rank)];
+    r.width = WholeTowardZero(view.width);
+    r.centreX = WholeTowardZero(view.centreX);
+    r.centreY = WholeTowardZero(view.centreY);
+    r.workGrid = view.workGrid;
+    r.dotGrid = view.dotGrid;
+    r.dotShown = view.dotShown;
+  }
+  return SettingsFileText(d.settings) != d.settingsText;
+}
+
+}  // namespace
+
+int SaveOpenCellFiles(Database& d, bool* wrote, os::FolderLock* held) {
+  bool written = false;
+  if (!wrote) wrote = &written;
+  *wrote = false;
+  const int row = d.current.row;
+  const int rank = d.current.rank;
+  CellIndexEntry* e = Row(d, row);
+  if (!e || row == 0) return 1;
+  if (!CellFilesChanged(d)) return 0;
+  const std::string name = e->name;
+  CellFileStamps seen = StampCellFiles(d, name);
+  while (seen != d.current.files) {
+    // The folder is not held while the user thinks; the answer counts for the files as they were
+    // when asked.
+    if (held) held->Release();
+    if (d.talk->Box(kEditorCaption, Formatted(kChangedByAnotherText, name), tell::Buttons::YesNo) !=
+        tell::Answer::Yes) {
+      d.talk->Box(kEditorCaption, Formatted(kOtherKeptText, name));
+      ++d.savesNotMade;
+      return 1;
+    }
+    if (!held) break;
+    if (!TakeFolderForWrite(*held, d.folder, *d.talk, kEditorCaption, NotSavedEnding(name))) {
+      ++d.savesNotMade;
+      return 1;
+    }
+    if (!RefreshCellIndex(d)) {
+      d.talk->Box(kEditorCaption, Formatted(kIndexRenumberedText, name));
+      ++d.savesNotMade;
+      return 1;
+    }
+    const CellFileStamps now = StampCellFiles(d, name);
+    if (now == seen) break;
+    seen = now;
+  }
+  *wrote = true;
+  const int failed = WriteCurrentCellFiles(d, row, rank);
+  // Under the folder's lock the files are now this program's, written or as they were; a file that
+  // failed is written again by the next save.
+  if (failed) d.current.files = StampCellFiles(d, name);
+  else NoteCellFiles(d, StampCellFiles(d, name));
+  return failed;
+}
+
 int SaveCellState(Database& d, int options) {
   if (!d.collectionOpen) return 0;
   if (!(options & kSaveKeepMarks)) ClearSelectionMarks(d);
+  const int row = d.current.row;
+  // Nothing changed, nothing written: the folder is not even waited for.
+  const bool tlcCopy = d.settings.tlcOnSave == 1 && (options & kSaveAllowTlc) && row != 0;
+  const bool cellChanged = (options & kSaveCellFiles) && CellFilesChanged(d);
+  const bool rowChanged = IndexRowChanged(d);
+  if (!TakeRankView(d) && !cellChanged && !rowChanged && !tlcCopy) return 1;
+  const std::string ending = NotSavedEnding(row != 0 ? d.current.name : std::string("Settings"));
+  // Another program of the suite writing here now would be written over, or would write over this.
+  os::FolderLock lock;
+  if (!TakeFolderForWrite(lock, d.folder, *d.talk, kEditorCaption, ending)) {
+    ++d.savesNotMade;
+    return 0;
+  }
+  // Rows another program added or changed since stay as it wrote them; only the open cell's is this
+  // program's to write.
+  if (!RefreshCellIndex(d)) {
+    d.talk->Box(kEditorCaption, Formatted(kIndexRenumberedText, row != 0 ? d.current.name : "Settings"));
+    ++d.savesNotMade;
+    return 0;
+  }
   bool ok = true;
   bool filesOk = false;
-  os::TakeWriteFailures();  // those of writes no one checks (the backups) are not this save's
-  if (!WriteCellIndex(d, d.current.name, d.current.row, d.current.rank)) ok = false;
-  if (!StoreRankView(d)) ok = false;
-  if (!ok) TellWriteFailures(d.talk);
-  if ((options & kSaveCellFiles) && d.current.row != 0) {
-    filesOk = WriteCurrentCellFiles(d, d.current.row, d.current.rank) == 0;
+  bool wrote = false;
+  if ((options & kSaveCellFiles) && row != 0) {
+    filesOk = SaveOpenCellFiles(d, &wrote, &lock) == 0;
     if (!filesOk) ok = false;
   }
+  os::TakeWriteFailures();  // those of writes no one checks (the backups) are not this save's
+  bool told = false;
+  // The row follows the store when its files were written, or hold what the store holds; not when
+  // they are another program's (its row stays too). Counts of a file not read whole stay as they were.
+  const bool filesHoldStore = filesOk && StampCellFiles(d, d.current.name) == d.current.files;
+  if (row != 0 && (wrote || filesHoldStore || !(options & kSaveCellFiles))) {
+    if (SetIndexRow(d, d.current.name, row, d.current.rank) && !WriteCellIndexFile(d.index, kCellIndexFile)) {
+      ok = false;
+      told = true;
+    }
+  }
+  if (!StoreRankView(d)) {
+    ok = false;
+    told = true;
+  }
+  if (told) TellWriteFailures(d.talk);
   // The TLC copy is made from the files just written, and the cell is then read back from them: both
   // only make sense when the files hold what is in memory.
-  if (d.settings.tlcOnSave == 1 && (options & kSaveAllowTlc) && filesOk) {
+  if (d.settings.tlcOnSave == 1 && (options & kSaveAllowTlc) && filesHoldStore) {
     ShowTitleNotice(d, kNoticeTlcOut, d.current.name);
     d.hooks->QuietTlcOut(d.current.name);
     if (LoadObjectsOfCell(d, d.current.row) != 0) TellMessage(d.talk, 6);
@@ -307,32 +499,35 @@ void MarkAppendedObjects(Database& d) {
 }
 
 int StoreRankView(Database& d) {
-  ViewNow view;
-  const int rank = d.current.rank;
-  if (rank >= 0 && rank <= kRanks && d.hooks->CurrentView(view)) {
-    RankView& r = d.settings.rankViews[static_cast<std::size_t>(rank)];
-    r.width = WholeTowardZero(view.width);
-    r.centreX = WholeTowardZero(view.centreX);
-    r.centreY = WholeTowardZero(view.centreY);
-    r.workGrid = view.workGrid;
-    r.dotGrid = view.dotGrid;
-    r.dotShown = view.dotShown;
+  if (!TakeRankView(d)) return 1;
+  // The drawing's scale and unit are not the editor's to change here: a program that wrote them
+  // since (TLCIN into a new drawing) keeps them.
+  if (os::StampFile(SettingsPath(d)) != d.settingsStamp) {
+    DatabaseScale now;
+    if (ReadDatabaseScale(now, SettingsPath(d)) && !now.damaged) TakeDrawingScale(d.settings, now.scale, now.unit);
   }
-  return WriteSettingsFile(d.settings);
+  if (!WriteSettingsFile(d.settings, SettingsPath(d))) return 0;
+  NoteSettingsFile(d);
+  return 1;
 }
 
 namespace {
 
-int SaveBackup(Database& d, std::string_view name, int& flag) {
+int SaveBackup(Database& d, std::string_view name, int& flag, CellFileStamps& stamps) {
   const bool ok = SaveObjectsByName(d, name) == 0 && SaveRefsByName(d, name) == 0;
   flag = ok ? 1 : 0;
+  stamps = StampCellFiles(d, name);
   return flag;
 }
 
 }  // namespace
 
-int SaveCellBackup(Database& d) { return SaveBackup(d, kCellBackup, d.current.cellBackup); }
-int SaveUndoBackup(Database& d) { return SaveBackup(d, kUndoBackup, d.current.undoBackup); }
+int SaveCellBackup(Database& d) {
+  return SaveBackup(d, kCellBackup, d.current.cellBackup, d.current.cellBackupFiles);
+}
+int SaveUndoBackup(Database& d) {
+  return SaveBackup(d, kUndoBackup, d.current.undoBackup, d.current.undoBackupFiles);
+}
 
 int RestoreBackup(Database& d, int kind) {
   if (d.current.row == 0) return 0;
@@ -340,6 +535,11 @@ int RestoreBackup(Database& d, int kind) {
   if (kind == 1 && d.current.cellBackup) name = kCellBackup;
   if (kind == 2 && d.current.undoBackup) name = kUndoBackup;
   if (name.empty()) return 0;
+  // Another editor in this folder writes backups of the same names: never its cell into this one.
+  if (StampCellFiles(d, name) != (kind == 1 ? d.current.cellBackupFiles : d.current.undoBackupFiles)) {
+    d.talk->Box(kEditorCaption, kBackupOverwrittenText);
+    return 0;
+  }
   ShowTitleNotice(d, kNoticeBackup, d.current.name);
   // The flags describe the cell's own files, not the backup's: a cell whose file was not read whole
   // must not have it overwritten just because its backup reads well.

@@ -26,13 +26,18 @@ void ReadDrawingScaleAndLayers(Database& d);
 // Opens the cell, creating it (NEWCELL question) when it does not exist; 1 opened, 0 refused with
 // its message. A refusal before the old cell is closed leaves it open as it was.
 int LoadCell(Database& d, std::string_view name);
-// Adds a row for a new cell of the rank the user gives (held within 1..15) and rewrites CELLS6.DBD;
-// 1 added, 0 cancelled, -1 no room or not written (the row is then taken back).
+// Adds a row for a new cell of the rank the user gives (held within 1..15) and rewrites CELLS6.DBD,
+// under the folder's lock (left held in `lock`) and behind the rows the file holds then; 1 added,
+// 0 cancelled, -1 no room or not written (the row is then taken back), -2 the folder busy or its
+// index renumbered (told), 2 another program made the cell meanwhile (found, nothing written).
 int NewCellDialog(Database& d, std::string_view name);
+int NewCellDialog(Database& d, std::string_view name, os::FolderLock& lock);
 
 // Options of SaveCellState.
 enum SaveOptions { kSaveCellFiles = 1, kSaveAllowTlc = 2, kSaveKeepMarks = 4 };
-// 1 when every file was written; 0 when one was not (the user has been told) or before start-up.
+// Under the folder's lock, with the cell index read again (AdoptCellIndex): the open cell's files
+// (SaveOpenCellFiles), its row and CONSTS6.DBD, each only when it changed. 1 when everything that
+// changed was written; 0 when something was not (the user has been told) or before start-up.
 int SaveCellState(Database& d, int options);
 // SaveCellState and the cell back to the front of the recent list; 0 when no cell is open.
 int SaveOpenCell(Database& d, int options);
@@ -41,6 +46,19 @@ int SaveOpenCell(Database& d, int options);
 // message 7 (CL6) or 6 (BP6), a failed write with message 11.
 int WriteCurrentCellFiles(Database& d, int row, int rank);
 
+// The open cell's files, when the store no longer holds what they held at the load or the last save;
+// before it replaces files another program wrote since, it asks (kChangedByAnotherText) and keeps
+// them on No (kOtherKeptText). With the folder's lock `held`, the lock is let go while the user is
+// asked and taken again after Yes (asked again when the files changed once more meanwhile).
+// 0 written or nothing to write (`wrote` says which), 1 not written (the user has been told).
+int SaveOpenCellFiles(Database& d, bool* wrote = nullptr, os::FolderLock* held = nullptr);
+constexpr const char* kChangedByAnotherText =
+    "%s was Changed by Another Program since it was Opened ... Overwrite ?";
+constexpr const char* kOtherKeptText = "%s not Saved ... the Other Program's Cell is Kept";
+constexpr const char* kBackupOverwrittenText = "Backup was Written by Another Program ... Undo not Possible";
+
+// The row's outline and counts from the open cell (true when they changed), without writing.
+bool SetIndexRow(Database& d, std::string_view name, int row, int rank);
 // The row's outline and counts from the open cell (when a row and a name are given), then the whole
 // CELLS6.DBD. Counts of a file not read whole stay as the row had them. 1, or 0 when not written.
 int WriteCellIndex(Database& d, std::string_view name, int row, int rank);

@@ -11,6 +11,7 @@
 #include "editor/db/form_file.h"
 #include "editor/db/object_store.h"
 #include "editor/db/settings.h"
+#include "platform/os/lock.h"
 #include "platform/tell/talk.h"
 #include "editor/db/hooks.h"
 
@@ -42,12 +43,28 @@ struct Extent {
   std::int32_t top = 0;
 };
 
+// A cell's BP6 and CL6 as this program last read or wrote them.
+struct CellFileStamps {
+  os::FileStamp objects;
+  os::FileStamp refs;
+  bool operator==(const CellFileStamps&) const = default;
+};
+
 struct CurrentCell {
   std::string name = "(none)";
   int row = 0;
   int rank = 0;
   int cellBackup = 0;  // CELLBKUP written since the program started
   int undoBackup = 0;  // MAINBKUP written for the open cell
+  // The open cell's files when they were loaded or last saved, and the fingerprints of what the
+  // store held then: a save writes only what changed, and asks before it replaces a file another
+  // program wrote since.
+  CellFileStamps files;
+  std::uint64_t objectsPrint = 0;
+  std::uint64_t refsPrint = 0;
+  // The backups as this program wrote them: Undo never brings back another program's backup.
+  CellFileStamps cellBackupFiles;
+  CellFileStamps undoBackupFiles;
 };
 
 // Selected objects of the open cell (level-0 references, boxes with any edge, paths, vertices).
@@ -91,6 +108,12 @@ class Database {
   // ending in a separator. Attached cells' BP6 files come from form.poolFolder.
   std::string folder;
   int collectionOpen = 0;  // the start-up load succeeded; nothing is saved before it has
+  // CONSTS6.DBD as this program last read or wrote it: written again only when it would change.
+  std::string settingsText;
+  os::FileStamp settingsStamp;
+  // Saves of this run that were not made (the folder busy, the index renumbered by another program,
+  // a changed file the user chose to keep): the run does not end well.
+  int savesNotMade = 0;
   tell::Talk* talk = nullptr;
   Hooks* hooks = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cmath>
+#include <cstdarg>
 #include <memory>
 #include <optional>
 
@@ -289,6 +290,34 @@ int ReadSettingsFile(Settings& s, std::string_view path, bool* scaleDamaged) {
   return in.Closing() == "end" ? 1 : -1;
 }
 
+namespace {
+
+// Collects the text of CONSTS6.DBD as the file writer would take it.
+class TextOut {
+ public:
+  void Write(std::string_view t) { text.append(t); }
+  void Printf(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+    va_list args;
+    va_start(args, format);
+    char buffer[512];
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    if (n >= 0 && static_cast<std::size_t>(n) < sizeof buffer) {
+      text.append(buffer, static_cast<std::size_t>(n));
+    } else if (n >= 0) {
+      std::string big(static_cast<std::size_t>(n) + 1, '\0');
+      std::vsnprintf(big.data(), big.size(), format, again);
+      text.append(big.data(), static_cast<std::size_t>(n));
+    }
+    va_end(again);
+    va_end(args);
+  }
+  std::string text;
+};
+
+}  // namespace
+
 void TakeDrawingScale(Settings& s, double scale, std::string_view unit) {
   if (s.workGrids == Settings::DefaultGrids(s.scale)) s.workGrids = Settings::DefaultGrids(scale);
   if (s.dotGrids == Settings::DefaultGrids(s.scale)) s.dotGrids = Settings::DefaultGrids(scale);
@@ -308,9 +337,16 @@ int WriteDrawingScale(std::string_view path, double scale, std::string_view unit
 }
 
 int WriteSettingsFile(Settings& s, std::string_view path) {
-  StoreColorLetters(s);
+  const std::string text = SettingsFileText(s);
   os::TextWriter out;
   if (!out.Open(FileNameForWrite(path))) return 0;
+  out.Write(text);
+  return out.Commit();
+}
+
+std::string SettingsFileText(Settings& s) {
+  StoreColorLetters(s);
+  TextOut out;
   out.Printf("6.05\n%g\n%s\n%s\n", s.scale, OneLine(s.unitName).c_str(), OneLine(s.colorLetters).c_str());
   out.Write("*64 fills\n");
   for (int f : s.layerFills) out.Printf("%d\n", f);
@@ -357,7 +393,7 @@ int WriteSettingsFile(Settings& s, std::string_view path) {
   out.Write("*print colors\n");
   for (std::uint32_t c : s.printColors) out.Printf("%d\n", static_cast<int>(c));
   out.Write("end\n");
-  return out.Commit();
+  return std::move(out.text);
 }
 
 }  // namespace db

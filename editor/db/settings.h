@@ -154,6 +154,8 @@ int ReadDatabaseScale(DatabaseScale& out, std::string_view path = kSettingsFile)
 int ReadSettingsFile(Settings& s, std::string_view path = kSettingsFile, bool* scaleDamaged = nullptr);
 // StoreColorLetters, then the whole file; 1, or 0 when it cannot be written.
 int WriteSettingsFile(Settings& s, std::string_view path = kSettingsFile);
+// The text WriteSettingsFile writes (lines ending in "\n").
+std::string SettingsFileText(Settings& s);
 
 // A drawing takes another scale and unit (the unit cut to kUnitNameLength); grids still at the
 // defaults of the old scale follow it, so they stay the same lengths in user units.

@@ -10,6 +10,7 @@
 #include "editor/db/cell_index.h"
 #include "editor/db/database.h"
 #include "editor/db/extent.h"
+#include "editor/db/folder_writes.h"
 #include "editor/db/form_file.h"
 #include "editor/db/helpers.h"
 #include "editor/db/hierarchy.h"
@@ -260,6 +261,9 @@ bool TlcIn::ListName(const std::string& name) {
 }
 
 int TlcIn::Run(const std::string& source, const std::string& destination, const std::string& name) {
+  // From the index read to the index written no other program writes the destination.
+  os::FolderLock lock;
+  if (!db::TakeFolderForWrite(lock, destination, talk, caption, "Can't Continue")) return 0;
   std::string pool;
   if (!ReadPoolFolder(destination, pool)) {
     Fail("Destination FORM.DBD File is Missing");

@@ -5,6 +5,7 @@
 
 #include "editor/db/cell_files.h"
 #include "editor/db/database.h"
+#include "editor/db/folder_writes.h"
 #include "editor/db/helpers.h"
 #include "editor/db/settings.h"
 #include "editor/tlc/cell_files.h"
@@ -119,6 +120,15 @@ bool TlcOut::MakeDestination(const std::string& destination) {
 
 int TlcOut::Run(const std::string& source, const std::string& destination, const std::string& name) {
   if (!quiet && !CheckDestination(destination)) return 0;
+  // The TLC files are written while no other program writes there, and the cells read while none
+  // writes the drawing (inside the editor's save both are its own folder, held already).
+  os::FolderLock writing, reading;
+  if (!db::TakeFolderForWrite(writing, destination, talk, caption, "Can't Continue")) return 0;
+  std::string why;
+  if (!reading.Take(source, os::LockMode::kShared, os::kFolderLockWaitMs, &why) && why == os::kLockHeldReason) {
+    Box(db::FolderBusyText(source, "Can't Continue"));
+    return 0;
+  }
   const int read = db::ReadCellIndexFile(*index_, source + "CELLS6.DBD");
   if (read == 0) {
     Box("Source CELLS6.DBD File is Missing");

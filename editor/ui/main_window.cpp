@@ -358,8 +358,9 @@ void OnDestroy(Editor& ed) {
       db::SaveOpenCell(ed.db, db::kSaveCellFiles | db::kSaveAllowTlc);
   }
   ed.db.store.FreeObjectStore();
-  // What the last save could not write is lost: the run did not end well.
-  ui::PostQuit(os::WriteFailureCount() != failedBefore ? 1 : 0);
+  // What the last save could not write is lost, and so is a save the run did not make (another
+  // program's cell kept, the folder busy): the run did not end well.
+  ui::PostQuit(os::WriteFailureCount() != failedBefore || ed.db.savesNotMade > 0 ? 1 : 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Advisory locks between the programs of the suite. They hold across processes, desktop sessions and
 // users (unlike the per-session instance check), and a holder that is killed lets go at once.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,37 @@ inline constexpr const char* kFolderLockName = ".mero-lock";
 
 // Waiting time of a program that writes into a folder another program of the suite is writing.
 inline constexpr int kFolderLockWaitMs = 10000;
+
+}  // namespace os
+
+namespace os {
+
+// A folder's lock (FolderLockPath) held by this process for one piece of work. A second take of a
+// folder this process holds already (a TLC copy made inside a save) costs nothing and always
+// succeeds, except a write asked for inside a read; the lock goes when the last holder lets go.
+class FolderLock {
+ public:
+  FolderLock() = default;
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  bool Take(std::string_view folder, LockMode mode, int waitMs, std::string* reason = nullptr);
+  void Release();
+  bool Held() const { return !key_.empty(); }
+
+ private:
+  std::string key_;
+};
+
+// What a file is now: whether it is there, its device, inode, size and modification time. Two equal
+// stamps of a path say nobody replaced or wrote the file between them.
+struct FileStamp {
+  bool exists = false;
+  std::uint64_t device = 0, inode = 0;
+  std::int64_t size = 0, modified = 0;  // bytes, nanoseconds
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampFile(std::string_view path);
 
 }  // namespace os

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +12,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <unordered_map>
+
+#include "platform/os/lock.h"
 
 namespace os {
 
@@ -205,6 +209,8 @@ std::vector<std::string> List(std::string_view pattern, bool wantFolders) {
   while (dirent* e = readdir(d)) {
     std::string entry = e->d_name;
     if (entry == "." || entry == "..") continue;
+    // The folder's lock files are no files of any drawing or job.
+    if (entry.rfind(kFolderLockName, 0) == 0) continue;
     if (!MatchWildcard(name, entry)) continue;
     struct stat st;
     if (stat(Join(dir, entry).c_str(), &st) != 0) continue;
@@ -374,7 +380,7 @@ bool CanWriteFolder(std::string_view folder, std::string* reason) {
     return false;
   }
   while (native.size() > 1 && native.back() == '/') native.pop_back();
-  std::string probe = native + "/.mero-write-XXXXXX";
+  std::string probe = TempTemplateFor(native + "/.mero-write");
   const int fd = mkstemp(probe.data());
   if (fd < 0) {
     if (reason) *reason = std::strerror(errno);
@@ -471,6 +477,61 @@ std::string CurrentFolder() {
 int ChangeFolder(std::string_view path) {
   std::string n = NativePath(path);
   return !n.empty() && chdir(n.c_str()) == 0 ? 1 : 0;
+}
+
+namespace {
+
+constexpr std::string_view kTempMark = ".mero-tmp-";
+constexpr std::string_view kStagingMark = ".mero-import-";
+
+// The process id a leftover's name carries from `at` on, up to `end` (the name's end or the '-' before
+// mkstemp's letters); 0 when the name is not one of the suite's.
+pid_t PidIn(std::string_view name, std::size_t at, std::size_t end) {
+  if (at >= end || end - at > 9) return 0;
+  long pid = 0;
+  for (std::size_t i = at; i < end; ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    pid = pid * 10 + (name[i] - '0');
+  }
+  return static_cast<pid_t>(pid);
+}
+
+bool ProcessGone(pid_t pid) { return pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH; }
+
+}  // namespace
+
+std::string TempTemplateFor(const std::string& nativeTarget) {
+  return nativeTarget + std::string(kTempMark) + std::to_string(getpid()) + "-XXXXXX";
+}
+
+std::string StagingFolderName() { return std::string(kStagingMark) + std::to_string(getpid()); }
+
+int ClearLeftovers(std::string_view folder) {
+  std::string native = folder.empty() ? std::string(".") : NativePath(folder);
+  if (native.empty()) return 0;
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  DIR* dir = opendir(native.c_str());
+  if (!dir) return 0;
+  std::vector<std::string> gone;
+  while (dirent* e = readdir(dir)) {
+    const std::string_view name(e->d_name);
+    pid_t pid = 0;
+    if (name.substr(0, kStagingMark.size()) == kStagingMark) {
+      pid = PidIn(name, kStagingMark.size(), name.size());
+    } else if (std::size_t mark = name.rfind(kTempMark); mark != std::string_view::npos && mark > 0) {
+      const std::size_t at = mark + kTempMark.size();
+      // mkstemp's six letters follow the last '-'.
+      if (name.size() >= at + 8 && name[name.size() - 7] == '-') pid = PidIn(name, at, name.size() - 7);
+    }
+    if (ProcessGone(pid)) gone.emplace_back(name);
+  }
+  closedir(dir);
+  int removed = 0;
+  for (const std::string& name : gone) {
+    std::error_code error;
+    if (std::filesystem::remove_all(native + "/" + name, error) > 0 && !error) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace os

@@ -67,6 +67,16 @@ FolderStamp StampBeforeOwnChange(const std::string& native);
 void NoteOwnChange(const std::string& native, const FolderStamp& before, std::string_view removed,
                    std::string_view added);
 
+// The suite's temporary files and folders carry the writing process's id in a form a later run knows:
+// "<target>.mero-tmp-<pid>-XXXXXX" for a replacing write (the X's for mkstemp) and
+// ".mero-import-<pid>" for an importer's staging folder.
+std::string TempTemplateFor(const std::string& nativeTarget);
+std::string StagingFolderName();
+// Removes from `folder` the temporary files and staging folders of the suite whose process is gone
+// (a killed save or import); those of a running program stay. Gives how many went. Every replacing
+// write clears its folder once per process; programs also call it when they open a folder.
+int ClearLeftovers(std::string_view folder);
+
 std::string CurrentFolder();                // native
 int ChangeFolder(std::string_view path);    // 1 or 0
 

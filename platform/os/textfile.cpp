@@ -8,6 +8,8 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "platform/os/path.h"
@@ -56,9 +58,24 @@ void RemoveTemp(std::string& temp) {
   temp.clear();
 }
 
+// What killed writers left in the folder of `target` goes before this process's first replacing
+// write there.
+void ClearFolderOnce(const std::string& target) {
+  static std::mutex mutex;
+  static std::set<std::string> cleared;
+  const std::size_t cut = target.find_last_of('/');
+  const std::string folder = cut == std::string::npos ? std::string(".") : target.substr(0, cut + 1);
+  {
+    std::lock_guard<std::mutex> guard(mutex);
+    if (!cleared.insert(folder).second) return;
+  }
+  ClearLeftovers(folder);
+}
+
 // Opens a temporary file beside `target` (native path). Returns the stream, fills `temp`.
 std::FILE* OpenTempBeside(const std::string& target, std::string& temp) {
-  temp = target + ".XXXXXX";
+  ClearFolderOnce(target);
+  temp = TempTemplateFor(target);
   const FolderStamp before = StampBeforeOwnChange(target);
   int fd = mkstemp(temp.data());
   if (fd < 0) {

@@ -47,6 +47,35 @@ def run_program(program, work, name, script, cwd=None, timeout=400, quiet=False,
     return status, open(log).read() if os.path.exists(log) else ""
 
 
+def start_program(program, work, name, script, cwd, args=(), **env_extra):
+    """Starts PROGRAM (with ARGS) in CWD with SCRIPT as NAME.script in WORK, in a desktop session of its
+    own (its own runtime folder, so runs side by side do not see each other's single-instance lock);
+    gives the process and its log's path, for finish_program."""
+    path = os.path.join(work, name + ".script")
+    log = os.path.join(work, name + ".log")
+    session = os.path.join(work, "session-" + name)
+    os.makedirs(session, exist_ok=True)
+    os.chmod(session, 0o700)
+    with open(path, "w") as f:
+        f.write(script)
+    if os.path.exists(log):
+        os.remove(log)
+    env = dict(os.environ, MERO_SCRIPT=path, MERO_LOG=log, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=session,
+               MERO_NOW="2024-03-07 13:05:59")
+    env.update(env_extra)
+    return subprocess.Popen([program] + list(args), cwd=cwd, env=env, stderr=subprocess.DEVNULL), log
+
+
+def finish_program(process, log, timeout=400):
+    """The exit status ("timeout" when it ran away, then killed) and the log of a started run."""
+    try:
+        status = process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        status = "timeout"
+    return status, open(log).read() if os.path.exists(log) else ""
+
+
 # No step of a peer check takes more than a few seconds; a program that hangs fails the check.
 STEP_SECONDS = 120
 

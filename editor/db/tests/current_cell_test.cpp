@@ -191,9 +191,12 @@ TEST_F(CurrentCell, FullCollectionStillOpensItsCellsButMakesNoNewOne) {
   d.hooks.ranks = {1};
   EXPECT_EQ(db::LoadCell(*d, "C513"), 1);
   EXPECT_EQ(db::LoadCell(*d, "NEW"), 0);
+  // A new cell's row follows the index as its file holds it.
   d->index.count = 512;
+  ASSERT_EQ(db::WriteCellIndexFile(d->index, "CELLS6.DBD"), 1);
   EXPECT_EQ(db::LoadCell(*d, "NEW"), 0);
   d->index.count = 511;
+  ASSERT_EQ(db::WriteCellIndexFile(d->index, "CELLS6.DBD"), 1);
   EXPECT_EQ(db::LoadCell(*d, "NEW"), 1);
   EXPECT_EQ(dbtest::Messages(d.talk), (Events{dbtest::Message(14), dbtest::Message(14), "newcell NEW"}));
 }
@@ -276,6 +279,9 @@ TEST_F(CurrentCell, UndoNeverReplacesACellWithABackupThatDoesNotLoad) {
     ASSERT_EQ(db::SaveUndoBackup(*d), 1);
     if (c.bytes.empty()) std::filesystem::remove(f.Path(c.file));
     else f.Write(c.file, c.bytes);
+    // Spoilt as if this program had written it so (another program's backup is refused before
+    // any load, in CurrentCell.UndoNeverBringsBackAnotherProgramsBackup).
+    d->current.undoBackupFiles = {os::StampFile(f.Path("Mainbkup.bp6")), os::StampFile(f.Path("Mainbkup.cl6"))};
     d.talk.events.clear();
     EXPECT_EQ(db::RestoreBackup(*d, 2), 0) << c.what;
     EXPECT_EQ(dbtest::Messages(d.talk), Events{c.message}) << c.what;
@@ -294,6 +300,9 @@ TEST_F(CurrentCell, AFileNotReadWholeIsNeverSavedOverAndTheUserIsTold) {
   ASSERT_EQ(db::LoadCell(*d, "TOP"), 1);
   EXPECT_EQ(dbtest::Messages(d.talk), Events{dbtest::Message(7)});
   d.talk.events.clear();
+  EXPECT_EQ(db::SaveOpenCell(*d, 1), 1) << "nothing changed: nothing to write, nothing to tell";
+  EXPECT_TRUE(dbtest::Messages(d.talk).empty());
+  s().SetBox(2, 0, 1);  // the box to layer 2
   EXPECT_EQ(db::SaveOpenCell(*d, 1), 0);
   EXPECT_EQ(dbtest::Messages(d.talk), Events{dbtest::Message(7)});
   EXPECT_EQ(f.Read("Top.cl6"), damaged);
@@ -347,11 +356,13 @@ TEST_F(CurrentCell, AFailedWriteIsReportedAndSkipsTheTlcCopy) {
   // old files.
   std::filesystem::remove(f.Path("Leaf.bp6"));
   std::filesystem::create_directories(f.Path("Leaf.bp6/x"));
+  s().SetBox(2, 0, 1);
   d.talk.events.clear();
   EXPECT_EQ(db::SaveOpenCell(*d, 3), 0);
   EXPECT_EQ(dbtest::Messages(d.talk),
-            Events{"box \"MERO\" \"File Error ... Unable to Write " + std::string(f.Path("Leaf.bp6")) +
-                   " (Is a directory)\""});
+            (Events{"box \"MERO\" \"LEAF was Changed by Another Program since it was Opened ... Overwrite ?\" yesno",
+                    "box \"MERO\" \"File Error ... Unable to Write " + std::string(f.Path("Leaf.bp6")) +
+                        " (Is a directory)\""}));
   EXPECT_EQ(s().boxCount, 2);
 }
 

@@ -53,8 +53,9 @@ struct DrawingFolder {
   // Names in the folder, sorted, so a test can see that no second spelling of a file appeared.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
+    // The folder's lock file comes with the first write and belongs to no drawing.
     for (const auto& e : std::filesystem::directory_iterator(folder))
-      names.push_back(e.path().filename().string());
+      if (e.path().filename() != ".mero-lock") names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }

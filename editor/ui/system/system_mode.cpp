@@ -8,6 +8,7 @@
 
 #include "editor/db/collection.h"
 #include "editor/db/current_cell.h"
+#include "editor/db/folder_writes.h"
 #include "editor/db/helpers.h"
 #include "editor/db/message_table.h"
 #include "editor/db/text_numbers.h"
@@ -37,12 +38,23 @@ class SystemTalk : public ui::WindowTalk {
   void SetItemText(int item, std::string_view text) override { ui::SetItemText(owner, item, text); }
 };
 
+// A command that writes the drawing holds its folder for the time of its work, and works on the
+// cell index as the file holds it then; false when another program kept the folder (told).
+bool TakeDrawingFolder(SystemContext& c, ui::Wnd w, os::FolderLock& lock) {
+  SystemTalk t(w);
+  if (!db::TakeFolderForWrite(lock, c.db.folder, t, db::kEditorCaption, "Try Again")) return false;
+  db::ReadCellIndex(c.db.index);
+  return true;
+}
+
 // The command's dialog, then the command on what was typed; 0 when the dialog was cancelled.
 using NameDialog = int (*)(ui::Wnd, db::Database&, Answers&);
 template <class Act>
-int AskThenRun(SystemContext& c, ui::Wnd w, NameDialog dialog, Act act) {
+int AskThenRun(SystemContext& c, ui::Wnd w, NameDialog dialog, Act act, bool writes = true) {
   Answers a;
   if (!dialog(w, c.db, a)) return 0;
+  os::FolderLock lock;
+  if (writes && !TakeDrawingFolder(c, w, lock)) return 0;
   SystemTalk t(w);
   return act(t, a);
 }
@@ -67,6 +79,8 @@ int Scale(SystemContext& c, ui::Wnd w) {
   std::string unit;
   double scale = 0;
   if (!RunScaleDialog(w, c.db, unit, scale)) return 0;
+  os::FolderLock lock;
+  if (!TakeDrawingFolder(c, w, lock)) return 0;
   std::string maxSize;
   if (!db::SetCollectionScale(c.db, unit, scale, &maxSize)) {
     // Every length in user units divides by the scale: the old one stays. A failed write has told
@@ -89,7 +103,7 @@ int Show(SystemContext& c, ui::Wnd w) {
       return 0;
     }
     return ShowCellReports(w, c.db, name, 0);
-  });
+  }, false);
 }
 
 int Kill(SystemContext& c, ui::Wnd w) {
@@ -114,6 +128,8 @@ int Rerank(SystemContext& c, ui::Wnd w) {
 }
 
 int CellSort(SystemContext& c, ui::Wnd w) {
+  os::FolderLock lock;
+  if (!TakeDrawingFolder(c, w, lock)) return 0;
   SystemTalk t(w);
   return db::SortCells(c.db, t);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -201,6 +203,37 @@ TEST(TextFiles, AFailedWriteIsReportedAndTheOldFileStays) {
   EXPECT_TRUE(os::ReadWholeFile(s.Path("cell.bp6"), bytes));
   EXPECT_EQ(bytes, "precious");
   EXPECT_FALSE(os::ReadWholeFile(s.Path("nope"), bytes));
+}
+
+// A killed writer's temporary carries its process id; the next writer into the folder (or a program
+// opening it) clears it, and never one of a running process or a file of another kind.
+TEST(TextFiles, TemporariesOfKilledWritersAreClearedByTheNextRun) {
+  Scratch s;
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const std::string d = std::to_string(dead), me = std::to_string(getpid());
+  const std::vector<std::string> gone = {"Top.bp6.mero-tmp-" + d + "-a1B2c3", "CELLS6.DBD.mero-tmp-" + d + "-zzzzzz",
+                                         ".mero-import-" + d, ".mero-write.mero-tmp-" + d + "-q1w2e3"};
+  const std::vector<std::string> kept = {"Top.bp6.mero-tmp-" + me + "-a1B2c3", ".mero-import-" + me,
+                                         "Top.bp6.mero-tmp-" + d + "-abc",    "Top.bp6.mero-tmp-x" + d + "-abcdef",
+                                         ".mero-import-" + d + "x",           "Top.bp6.XXXXXX",
+                                         "mero-tmp-" + d + "-abcdef"};
+  for (const std::string& name : gone) s.Write(name.rfind(".mero-import", 0) == 0 ? name + "/TOP.TLC" : name, "x");
+  for (const std::string& name : kept) s.Write(name.rfind(".mero-import", 0) == 0 ? name + "/TOP.TLC" : name, "x");
+  {
+    os::TextWriter w;
+    ASSERT_TRUE(w.Open(s.Path("FORM.DBD")));
+    std::vector<std::string> temps;
+    for (const auto& e : std::filesystem::directory_iterator(s.root))
+      if (e.path().filename().string().rfind("FORM.DBD.mero-tmp-" + me + "-", 0) == 0) temps.push_back(e.path());
+    EXPECT_EQ(temps.size(), 1u) << "a temporary named for this process";
+    w.Line("x");
+    EXPECT_EQ(w.Commit(), 1);
+  }
+  for (const std::string& name : gone) EXPECT_FALSE(s.Has(name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(s.Has(name)) << name;
+  EXPECT_EQ(os::ClearLeftovers(s.root), 0);
 }
 
 }  // namespace

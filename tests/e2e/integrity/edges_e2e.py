@@ -137,8 +137,9 @@ expect("told at the opening", told[:1] == ['box "MERO" "Drawing Folder %s Cannot
                                            'Changes will not be Saved"' % readonly], "\n".join(told))
 saves = [b for b in told if "File Error" in b]
 expect("the failed save names its files and why", len(saves) == 2 and "Unable to Write" in saves[0]
-       and "%s/Cells6.dbd (Permission denied)" % readonly in saves[0] and "Consts6.dbd (Permission denied)" in saves[0]
-       and "%s/Top.bp6 (Permission denied)" % readonly in saves[1] and 'box "" ' not in log, "\n".join(told))
+       and "%s/Top.bp6 (Permission denied)" % readonly in saves[0]
+       and "%s/Cells6.dbd (Permission denied)" % readonly in saves[1] and "Consts6.dbd (Permission denied)" in saves[1]
+       and 'box "" ' not in log, "\n".join(told))
 expect("the lost edit ends the run in failure", status == 1, status)
 expect("the folder as it was", files(readonly) == before, sorted(files(readonly)))
 

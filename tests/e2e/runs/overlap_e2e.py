@@ -22,7 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "layerlogic"))
 import fixture  # noqa: E402
-from scripted_program import Checks, find_any_case  # noqa: E402
+from scripted_program import Checks, find_any_case, finish_program, start_program  # noqa: E402
 
 SUITE, MAKER, WORK = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])
 checks = Checks()
@@ -72,27 +72,10 @@ def roll_script(window):
 
 def start(program, folder, name, script):
     """A scripted run in FOLDER, in a desktop session of its own; gives the process and its log's path."""
-    path = os.path.join(WORK, name + ".script")
-    log = os.path.join(WORK, name + ".log")
-    session = os.path.join(WORK, "session-" + name)
-    os.makedirs(session, exist_ok=True)
-    os.chmod(session, 0o700)
-    with open(path, "w") as f:
-        f.write(script)
-    if os.path.exists(log):
-        os.remove(log)
-    env = dict(os.environ, MERO_SCRIPT=path, MERO_LOG=log, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=session,
-               MERO_NOW="2024-03-07 13:05:59")
-    return subprocess.Popen([os.path.join(SUITE, program)], cwd=folder, env=env, stderr=subprocess.DEVNULL), log
+    return start_program(os.path.join(SUITE, program), WORK, name, script, folder)
 
 
-def finish(process, log):
-    try:
-        status = process.wait(timeout=400)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        status = "timeout"
-    return status, open(log).read() if os.path.exists(log) else ""
+finish = finish_program
 
 
 def run(program, folder, name, script):

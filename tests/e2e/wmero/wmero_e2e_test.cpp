@@ -292,7 +292,14 @@ TEST_F(WmeroRun, ASecondEditorIsWarnedAbout) {
 TEST_F(WmeroRun, MinimisingSavesTheCell) {
   CopyDemo();
   const auto before = fs::last_write_time(dir / "Top.bp6");
-  ASSERT_EQ(Run("wait\npost 3 1 0\nwait\nquit\n", "TOP"), 0);
+  // A box added through a typed macro first: a cell that did not change is not written again.
+  ASSERT_EQ(Run("wait\npost 34 10 0\nwait\n"
+                "answer LYRTABLE set 1344 \"1-64\" press ok\npost 1025 61 0\nwait\n"
+                "answer LYRTABLE set 1344 \"1-64\" press ok\npost 1025 62 0\nwait\n"
+                "answer CMD press 1172\nanswer MACRO set 1171 \"Add 0 0 30 30\\n\" press ok\npost 1025 77 0\nwait\n"
+                "post 3 1 0\nwait\nquit\n",
+                "TOP"),
+            0);
   EXPECT_TRUE(Logged("title \"TOP (min)\""));
   EXPECT_TRUE(Logged("title \"MERO 6.0     ( Saving TOP )\""));
   EXPECT_NE(fs::last_write_time(dir / "Top.bp6"), before);

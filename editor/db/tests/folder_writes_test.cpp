@@ -1,0 +1,235 @@
+// Two programs on one drawing folder: the cell index read again before each write, a save that writes
+// only what changed, the question before a cell another program wrote is replaced, and backups that
+// another editor wrote over.
+#include "editor/db/folder_writes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editor/db/cell_files.h"
+#include "editor/db/current_cell.h"
+#include "editor/db/tests/drawing_folder.h"
+#include "editor/db/tests/sample_cell.h"
+
+namespace {
+
+using dbtest::Words;
+using dbtest::Zeros;
+using Events = std::vector<std::string>;
+
+db::CellIndex Rows(const std::vector<std::pair<std::string, int>>& rows) {
+  db::CellIndex index;
+  for (const auto& [name, boxes] : rows) {
+    db::CellIndexEntry& e = index.rows[static_cast<std::size_t>(++index.count)];
+    e.name = name;
+    e.flags = 1;
+    e.boxCount = boxes;
+  }
+  return index;
+}
+
+std::vector<std::string> Names(const db::CellIndex& index) {
+  std::vector<std::string> names;
+  for (int row = 1; row <= index.count; ++row) names.push_back(index.rows[static_cast<std::size_t>(row)].name);
+  return names;
+}
+
+TEST(AdoptCellIndex, RowsAddedOrChangedByAnotherProgramAreTakenRowsMovedAreNot) {
+  struct Case {
+    const char* what;
+    db::CellIndex now;
+    int result;
+    std::vector<std::string> names;  // the table afterwards
+    int leafBoxes;
+  };
+  const db::CellIndex mine = Rows({{"LEAF", 1}, {"TOP", 2}});
+  const Case cases[] = {
+      {"the same rows", Rows({{"LEAF", 1}, {"TOP", 2}}), 1, {"LEAF", "TOP"}, 1},
+      {"a cell added behind", Rows({{"LEAF", 1}, {"TOP", 2}, {"NEWC", 0}}), 1, {"LEAF", "TOP", "NEWC"}, 1},
+      {"a cell replaced in place", Rows({{"LEAF", 7}, {"TOP", 2}}), 1, {"LEAF", "TOP"}, 7},
+      {"a cell removed", Rows({{"TOP", 2}}), 0, {"LEAF", "TOP"}, 1},
+      {"the rows sorted", Rows({{"TOP", 2}, {"LEAF", 1}}), 0, {"LEAF", "TOP"}, 1},
+      {"a cell renamed", Rows({{"LEAF", 1}, {"TIP", 2}, {"NEWC", 0}}), 0, {"LEAF", "TOP"}, 1},
+      {"an empty index", Rows({}), 0, {"LEAF", "TOP"}, 1},
+  };
+  for (const Case& c : cases) {
+    db::CellIndex table = mine;
+    table.rows[0].name = "MAKETEMP";
+    EXPECT_EQ(db::AdoptCellIndex(table, c.now), c.result) << c.what;
+    EXPECT_EQ(Names(table), c.names) << c.what;
+    EXPECT_EQ(table.rows[1].boxCount, c.leafBoxes) << c.what;
+    EXPECT_EQ(table.rows[0].name, "MAKETEMP") << c.what << ": Make's scratch row stays";
+  }
+}
+
+// LEAF (rank 1, one box) and TOP (rank 2, LEAF placed once, one box) in the current folder.
+struct TwoEditors : ::testing::Test {
+  dbtest::DrawingFolder f;
+  dbtest::Db a, b;
+
+  void SetUp() override {
+    f.Write("Form.dbd", "pool=\r\nlayer=none 1\r\n");
+    f.Write("Cells6.dbd", "2\r\nLEAF\r\n1 0 0 10 10 1 0 0 0\r\nTOP\r\n2 0 0 50 50 1 0 0 1\r\n\r\n");
+    f.Write("Leaf.bp6", Words({1, 0, 0, 10, 10}) + Zeros(20) + Zeros(12) + Zeros(16));
+    f.Write("Top.bp6", Words({1, 40, 40, 50, 50}) + Zeros(20) + Zeros(12) + Zeros(16));
+    f.Write("Top.cl6", Words({1, 0, 0}) + Zeros(12));
+    for (dbtest::Db* d : {&a, &b}) {
+      ASSERT_EQ(db::OpenCellCollection(**d), 1);
+      ASSERT_EQ(db::LoadCell(**d, "TOP"), 1);
+      d->talk.events.clear();
+    }
+  }
+  // A box more in the open cell.
+  static void AddBox(dbtest::Db& d, std::int32_t at) {
+    db::ObjectStore& s = d->store;
+    ASSERT_TRUE(s.PutBoxRecord(s.boxCount + 1, {1, at, at, at + 5, at + 5}));
+    ++s.boxCount;
+  }
+  std::string TopWith(std::initializer_list<std::int32_t> ats) const {
+    std::string boxes = Words({1, 40, 40, 50, 50});
+    for (std::int32_t at : ats) boxes += Words({1, at, at, at + 5, at + 5});
+    return boxes + Zeros(20) + Zeros(12) + Zeros(16);
+  }
+};
+
+TEST_F(TwoEditors, TheLaterSaveAsksAndNoKeepsTheOtherProgramsCell) {
+  AddBox(a, 100);
+  AddBox(b, 200);
+  ASSERT_EQ(db::SaveOpenCell(*a, db::kSaveCellFiles), 1);
+  EXPECT_TRUE(dbtest::Messages(a.talk).empty());
+  EXPECT_EQ(f.Read("Top.bp6"), TopWith({100}));
+
+  b.talk.boxAnswers = {tell::Answer::No};
+  EXPECT_EQ(db::SaveOpenCell(*b, db::kSaveCellFiles), 0);
+  EXPECT_EQ(dbtest::Messages(b.talk),
+            (Events{"box \"MERO\" \"TOP was Changed by Another Program since it was Opened ... Overwrite ?\" yesno",
+                    "box \"MERO\" \"TOP not Saved ... the Other Program's Cell is Kept\""}));
+  EXPECT_EQ(b->savesNotMade, 1);
+  EXPECT_EQ(f.Read("Top.bp6"), TopWith({100}));
+  db::CellIndex index;
+  ASSERT_EQ(db::ReadCellIndex(index), 1);
+  EXPECT_EQ(index.rows[2].boxCount, 2) << "the row stays the other program's";
+
+  // Asked again at the next save; Yes makes this editor's cell the one on disk, row and all.
+  b.talk.events.clear();
+  b.talk.boxAnswers = {tell::Answer::Yes};
+  EXPECT_EQ(db::SaveOpenCell(*b, db::kSaveCellFiles), 1);
+  EXPECT_EQ(dbtest::Messages(b.talk).size(), 1u);
+  EXPECT_EQ(f.Read("Top.bp6"), TopWith({200}));
+  ASSERT_EQ(db::ReadCellIndex(index), 1);
+  EXPECT_EQ(index.rows[2].boxCount, 2);
+  EXPECT_EQ(index.rows[2].right, 205);
+
+  // Its own file since: the next change is saved without a question.
+  AddBox(b, 300);
+  b.talk.events.clear();
+  EXPECT_EQ(db::SaveOpenCell(*b, db::kSaveCellFiles), 1);
+  EXPECT_TRUE(dbtest::Messages(b.talk).empty());
+  EXPECT_EQ(f.Read("Top.bp6"), TopWith({200, 300}));
+}
+
+// A Yes counts for the files as they were when asked: changed once more meanwhile, they are asked
+// about again.
+TEST_F(TwoEditors, FilesChangedAgainWhileTheUserIsAskedAreAskedAboutAgain) {
+  struct Talk : tell::Recorder {
+    std::function<void()> whileAsked;
+    tell::Answer Box(std::string_view caption, std::string_view text, tell::Buttons buttons) override {
+      if (buttons == tell::Buttons::YesNo && whileAsked) std::exchange(whileAsked, nullptr)();
+      return Recorder::Box(caption, text, buttons);
+    }
+  } talk;
+  b->SetTalk(&talk);
+  AddBox(a, 100);
+  ASSERT_EQ(db::SaveOpenCell(*a, db::kSaveCellFiles), 1);
+  AddBox(b, 200);
+  talk.whileAsked = [&] {
+    AddBox(a, 300);
+    ASSERT_EQ(db::SaveOpenCell(*a, db::kSaveCellFiles), 1);
+  };
+  talk.boxAnswers = {tell::Answer::Yes, tell::Answer::No, tell::Answer::Ok};
+  EXPECT_EQ(db::SaveOpenCell(*b, db::kSaveCellFiles), 0);
+  EXPECT_EQ(dbtest::Messages(talk),
+            (Events{"box \"MERO\" \"TOP was Changed by Another Program since it was Opened ... Overwrite ?\" yesno",
+                    "box \"MERO\" \"TOP was Changed by Another Program since it was Opened ... Overwrite ?\" yesno",
+                    "box \"MERO\" \"TOP not Saved ... the Other Program's Cell is Kept\""}));
+  EXPECT_EQ(f.Read("Top.bp6"), TopWith({100, 300}));
+  b->SetTalk(&b.talk);
+}
+
+TEST_F(TwoEditors, AnEditorThatOnlyLookedWritesNothingAndACellAddedMeanwhileStays) {
+  const std::string index = f.Read("Cells6.dbd");
+  const os::FileStamp consts = os::StampFile("Consts6.dbd");
+  const os::FileStamp top = os::StampFile("Top.bp6");
+  // The other program adds a cell (as TLCIN would) and changes LEAF.
+  a.hooks.ranks = {1};
+  ASSERT_EQ(db::LoadCell(*a, "NEWC"), 1);
+  AddBox(a, 7);
+  ASSERT_EQ(db::SaveOpenCell(*a, db::kSaveCellFiles), 1);
+  const std::string withNew = f.Read("Cells6.dbd");
+  ASSERT_NE(withNew, index);
+
+  EXPECT_EQ(db::SaveOpenCell(*b, db::kSaveCellFiles | db::kSaveAllowTlc), 1);
+  EXPECT_EQ(db::SaveCellState(*b, 0), 1);
+  EXPECT_TRUE(dbtest::Messages(b.talk).empty());
+  EXPECT_EQ(f.Read("Cells6.dbd"), withNew);
+  EXPECT_EQ(os::StampFile("Consts6.dbd"), consts);
+  EXPECT_EQ(os::StampFile("Top.bp6"), top);
+
+  // A change of its own: its row is written, every other row as the file has it now.
+  AddBox(b, 100);
+  EXPECT_EQ(db::SaveOpenCell(*b, db::kSaveCellFiles), 1);
+  db::CellIndex back;
+  ASSERT_EQ(db::ReadCellIndex(back), 1);
+  EXPECT_EQ(Names(back), (std::vector<std::string>{"LEAF", "TOP", "NEWC"}));
+  EXPECT_EQ(back.rows[2].boxCount, 2);
+  EXPECT_EQ(back.rows[3].boxCount, 1);
+  EXPECT_EQ(b->index.count, 3) << "the editor's table follows the file";
+
+  // A new cell of this editor takes the row after the other's.
+  b.hooks.ranks = {1};
+  ASSERT_EQ(db::LoadCell(*b, "MINE"), 1);
+  ASSERT_EQ(db::ReadCellIndex(back), 1);
+  EXPECT_EQ(Names(back), (std::vector<std::string>{"LEAF", "TOP", "NEWC", "MINE"}));
+
+  // A cell the other program made after this editor last read the index opens as it is.
+  a.hooks.ranks = {1};
+  ASSERT_EQ(db::LoadCell(*a, "THEIRS"), 1);
+  b.hooks.ranks = {3};
+  ASSERT_EQ(db::LoadCell(*b, "THEIRS"), 1);
+  EXPECT_EQ(b->current.rank, 1);
+  EXPECT_EQ(b->current.row, 5);
+  ASSERT_EQ(db::ReadCellIndex(back), 1);
+  EXPECT_EQ(Names(back), (std::vector<std::string>{"LEAF", "TOP", "NEWC", "MINE", "THEIRS"}));
+}
+
+TEST_F(TwoEditors, AnIndexRenumberedByAnotherProgramRefusesTheSave) {
+  AddBox(b, 100);
+  // Rows sorted by another program (TOP first): this editor's references name rows by number.
+  f.Write("Cells6.dbd", "2\r\nTOP\r\n2 0 0 50 50 1 0 0 1\r\nLEAF\r\n1 0 0 10 10 1 0 0 0\r\n\r\n");
+  const std::string sorted = f.Read("Cells6.dbd");
+  EXPECT_EQ(db::SaveOpenCell(*b, db::kSaveCellFiles), 0);
+  EXPECT_EQ(dbtest::Messages(b.talk),
+            Events{"box \"MERO\" \"CELLS6.DBD was Renumbered by Another Program ... TOP not Saved\""});
+  EXPECT_EQ(f.Read("Cells6.dbd"), sorted);
+  EXPECT_EQ(f.Read("Top.bp6"), TopWith({}));
+  EXPECT_EQ(b->savesNotMade, 1);
+}
+
+TEST_F(TwoEditors, UndoNeverBringsBackAnotherProgramsBackup) {
+  AddBox(a, 100);
+  ASSERT_EQ(db::SaveUndoBackup(*a), 1);
+  AddBox(a, 200);
+  // The other editor's backup of its own TOP, under the same name.
+  ASSERT_EQ(db::SaveUndoBackup(*b), 1);
+  EXPECT_EQ(db::RestoreBackup(*a, 2), 0);
+  EXPECT_EQ(dbtest::Messages(a.talk),
+            Events{"box \"MERO\" \"Backup was Written by Another Program ... Undo not Possible\""});
+  EXPECT_EQ(a->store.boxCount, 3) << "the open cell as it was";
+  EXPECT_EQ(f.Read("Top.bp6"), TopWith({})) << "nothing saved";
+}
+
+}  // namespace
