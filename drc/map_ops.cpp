@@ -136,46 +136,64 @@ void GaugeMap(CheckMaps& m, bool two, int n) {
 
 namespace {
 
-// dst |= src moved dx (-1, 0, 1) right and dy (-1, 0, 1) up.
-void OrShifted(BitMap& dst, const BitMap& src, int dx, int dy) {
-  const int rows = dst.Rows();
-  const int first = std::max(0, dy), last = std::min(rows, rows + dy);  // rows whose source is in the map
-  for (int s = 0; s < kMapStrips; ++s) {
-    std::uint32_t* d = dst.Strip(s);
-    const std::uint32_t* w = src.Strip(s);
-    if (dx == 0) {
-      for (int y = first; y < last; ++y) d[y] |= w[y - dy];
-    } else if (dx > 0) {
-      if (s == 0) {
-        for (int y = first; y < last; ++y) d[y] |= w[y - dy] >> 1;
-      } else {
-        const std::uint32_t* l = src.Strip(s - 1);
-        for (int y = first; y < last; ++y) d[y] |= (w[y - dy] >> 1) | (l[y - dy] << 31);
-      }
-    } else if (s + 1 == kMapStrips) {
-      for (int y = first; y < last; ++y) d[y] |= w[y - dy] << 1;
-    } else {
-      const std::uint32_t* r = src.Strip(s + 1);
-      for (int y = first; y < last; ++y) d[y] |= (w[y - dy] << 1) | (r[y - dy] >> 31);
-    }
+// Strips beyond the map's sides read as clear; long enough for the tallest map.
+constexpr std::uint32_t kClearStrip[kTileRows + 8] = {};
+
+// Strip s's neighbours, clear beyond the map's sides.
+const std::uint32_t* LeftOf(const BitMap& m, int s) { return s > 0 ? m.Strip(s - 1) : kClearStrip; }
+const std::uint32_t* RightOf(const BitMap& m, int s) { return s + 1 < kMapStrips ? m.Strip(s + 1) : kClearStrip; }
+
+// Row r of a strip (c, with its neighbours l and r) moved dx (-1, 0, 1) right.
+template <int dx>
+inline std::uint32_t Moved(const std::uint32_t* l, const std::uint32_t* c, const std::uint32_t* rt, int r) {
+  if constexpr (dx == 0) return c[r];
+  else if constexpr (dx > 0) return (c[r] >> 1) | (l[r] << 31);
+  else return (c[r] << 1) | (rt[r] >> 31);
+}
+
+// Clear pixels of strip s of g between two set ones, across or up (rows 1..Rows()-2), are set in t.
+void PinchStrip(const BitMap& g, int s, BitMap& t) {
+  const int rows = g.Rows();
+  const std::uint32_t* w = g.Strip(s);
+  const std::uint32_t* l = LeftOf(g, s);
+  const std::uint32_t* r = RightOf(g, s);
+  std::uint32_t* o = t.Strip(s);
+  for (int y = 1; y + 1 < rows; ++y) {
+    const std::uint32_t v = w[y];
+    const std::uint32_t left = (v >> 1) | (l[y] << 31);
+    const std::uint32_t right = (v << 1) | (r[y] >> 31);
+    o[y] |= ~v & ((left & right) | (w[y + 1] & w[y - 1]));
   }
 }
 
-// Clear pixels of g between two set ones, across or up (rows 1..Rows()-2), are set in t.
 void PinchMarks(const BitMap& g, BitMap& t) {
+  for (int s = 0; s < kMapStrips; ++s) PinchStrip(g, s, t);
+}
+
+// One pass: g |= src moved (dx1, dy1) and moved (dx2, dy2), each -1..1 right and up; then, with t,
+// the pinch marks of the grown g go into t, a strip behind the growth (a strip's marks need its
+// neighbours grown).
+template <int dx1, int dy1, int dx2, int dy2>
+void Grow(BitMap& g, const BitMap& src, BitMap* t) {
   const int rows = g.Rows();
   for (int s = 0; s < kMapStrips; ++s) {
-    const std::uint32_t* w = g.Strip(s);
-    const std::uint32_t* l = s > 0 ? g.Strip(s - 1) : nullptr;
-    const std::uint32_t* r = s + 1 < kMapStrips ? g.Strip(s + 1) : nullptr;
-    std::uint32_t* o = t.Strip(s);
-    for (int y = 1; y + 1 < rows; ++y) {
-      const std::uint32_t v = w[y];
-      const std::uint32_t left = (v >> 1) | (l ? l[y] << 31 : 0);
-      const std::uint32_t right = (v << 1) | (r ? r[y] >> 31 : 0);
-      o[y] |= ~v & ((left & right) | (w[y + 1] & w[y - 1]));
-    }
+    std::uint32_t* d = g.Strip(s);
+    const std::uint32_t* c = src.Strip(s);
+    const std::uint32_t* l = LeftOf(src, s);
+    const std::uint32_t* r = RightOf(src, s);
+    // The first and last rows take only moves whose source row is in the map.
+    auto edge = [&](int y) {
+      std::uint32_t v = 0;
+      if (y - dy1 >= 0 && y - dy1 < rows) v |= Moved<dx1>(l, c, r, y - dy1);
+      if (y - dy2 >= 0 && y - dy2 < rows) v |= Moved<dx2>(l, c, r, y - dy2);
+      d[y] |= v;
+    };
+    edge(0);
+    for (int y = 1; y + 1 < rows; ++y) d[y] |= Moved<dx1>(l, c, r, y - dy1) | Moved<dx2>(l, c, r, y - dy2);
+    if (rows > 1) edge(rows - 1);
+    if (t && s > 0) PinchStrip(g, s - 1, *t);
   }
+  if (t) PinchStrip(g, kMapStrips - 1, *t);
 }
 
 bool Settled(const BitMap& g) {
@@ -195,24 +213,22 @@ void ExpandMap(CheckMaps& m, bool two, int n, const std::function<bool()>& stop)
   ClearMap(m.T);
   CopyMap(m.G1, m.R);
   if (two) CopyMap(m.G2, m.S);
-  // One shift of both grown maps, then the marks.
-  auto grow = [&](int dx, int dy) {
-    OrShifted(m.G1, m.R, dx, dy);
+  // Grown maps only grow, so the pixels set in both after every step are those set in both at the
+  // end: with two maps, T is taken once, after the last step.
+  BitMap* pinch = two ? nullptr : &m.T;
+  auto meet = [&] {
     if (two) {
-      OrShifted(m.G2, m.S, dx, dy);
-      for (int s = 0; s < kMapStrips; ++s) {
-        std::uint32_t* t = m.T.Strip(s);
-        const std::uint32_t* a = m.G1.Strip(s);
-        const std::uint32_t* b = m.G2.Strip(s);
-        for (int y = 0; y < m.T.Rows(); ++y) t[y] |= a[y] & b[y];
-      }
+      CopyMap(m.T, m.G1);
+      AndMaps(m.T, m.G2);
     }
   };
-  auto pinch = [&] {
-    if (!two) PinchMarks(m.G1, m.T);
+  // Both moves of a half step come from the maps as they were before it (R and S).
+  auto grow = [&](auto step) {
+    step(m.G1, m.R, pinch);
+    if (two) step(m.G2, m.S, nullptr);
   };
   // Shapes a pixel apart already are marked before they grow into each other.
-  pinch();
+  if (pinch) PinchMarks(m.G1, m.T);
   int o = 0, d = 0;
   bool stepped = false;
   while (o + d < n) {
@@ -220,28 +236,33 @@ void ExpandMap(CheckMaps& m, bool two, int n, const std::function<bool()>& stop)
     if (two) CopyMap(m.S, m.G2);
     if (d + 1 <= 0.7071 * o) {
       // A diagonal half step closes a gap across by one but a gap up by two: the marks are taken
-      // after each of its shifts, so a gap never jumps past the one-pixel state.
-      grow(1, -1), pinch(), grow(1, 1), pinch();
+      // after each of its moves, so a gap never jumps past the one-pixel state.
+      grow(Grow<1, -1, 0, 0>), grow(Grow<1, 1, 0, 0>);
       ++d;
       if (o + d < n) {
-        grow(-1, -1), pinch(), grow(-1, 1), pinch();
+        grow(Grow<-1, -1, 0, 0>), grow(Grow<-1, 1, 0, 0>);
         ++d;
       }
     } else {
-      grow(1, 0), grow(0, 1), pinch();
+      grow(Grow<1, 0, 0, 1>);
       ++o;
       if (o + d < n) {
-        grow(-1, 0), grow(0, -1), pinch();
+        grow(Grow<-1, 0, 0, -1>);
         ++o;
       }
     }
     stepped = true;
-    if (stop && stop()) return;
+    if (stop && stop()) {
+      meet();
+      return;
+    }
     // An empty or a full map grows no further, and nothing else is left alone by a step in all four
     // directions: every later step would change nothing.
     if (Settled(m.G1) && (!two || Settled(m.G2))) break;
   }
-  if (!stepped && two) {
+  if (stepped) {
+    meet();
+  } else if (two) {
     AndMaps(m.R, m.S);
     CopyMap(m.T, m.R);
   }

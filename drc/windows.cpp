@@ -1,6 +1,7 @@
 #include "drc/windows.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "drc/pcx.h"
 #include "editor/db/cell_index.h"
@@ -229,6 +230,13 @@ bool AskAbortChecking(ui::Wnd display, ui::Message m, ui::WParam wp, bool& abort
 void WindowView::ShowProgress(const AreaProgress& area) {
   gfx::Surface* s = display_ ? ui::ItemSurface(display_, kDisplayPicture) : nullptr;
   if (!s) return;
+  // An area is checked in a few milliseconds: painting and showing each one would cost more than
+  // checking it, and no eye follows faster than this.
+  constexpr auto kPeriod = std::chrono::milliseconds(100);
+  const auto now = std::chrono::steady_clock::now();
+  if (painted_ && (!ui::OnScreen() || now - paintedAt_ < kPeriod)) return;
+  painted_ = true;
+  paintedAt_ = now;
   DrawAreaProgress(*s, gfx::Rect{0, 0, s->width, s->height}, area);
   ui::InvalidateItem(display_, kDisplayPicture);
   ui::ShowNow(display_);
