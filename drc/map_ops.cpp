@@ -145,7 +145,8 @@ const std::uint32_t* RightOf(const BitMap& m, int s) { return s + 1 < kMapStrips
 
 // Row r of a strip (c, with its neighbours l and r) moved dx (-1, 0, 1) right.
 template <int dx>
-inline std::uint32_t Moved(const std::uint32_t* l, const std::uint32_t* c, const std::uint32_t* rt, int r) {
+inline std::uint32_t Moved(const std::uint32_t* __restrict l, const std::uint32_t* __restrict c,
+                           const std::uint32_t* __restrict rt, int r) {
   if constexpr (dx == 0) return c[r];
   else if constexpr (dx > 0) return (c[r] >> 1) | (l[r] << 31);
   else return (c[r] << 1) | (rt[r] >> 31);
@@ -154,10 +155,10 @@ inline std::uint32_t Moved(const std::uint32_t* l, const std::uint32_t* c, const
 // Clear pixels of strip s of g between two set ones, across or up (rows 1..Rows()-2), are set in t.
 void PinchStrip(const BitMap& g, int s, BitMap& t) {
   const int rows = g.Rows();
-  const std::uint32_t* w = g.Strip(s);
-  const std::uint32_t* l = LeftOf(g, s);
-  const std::uint32_t* r = RightOf(g, s);
-  std::uint32_t* o = t.Strip(s);
+  const std::uint32_t* __restrict w = g.Strip(s);
+  const std::uint32_t* __restrict l = LeftOf(g, s);
+  const std::uint32_t* __restrict r = RightOf(g, s);
+  std::uint32_t* __restrict o = t.Strip(s);
   for (int y = 1; y + 1 < rows; ++y) {
     const std::uint32_t v = w[y];
     const std::uint32_t left = (v >> 1) | (l[y] << 31);
@@ -177,10 +178,10 @@ template <int dx1, int dy1, int dx2, int dy2>
 void Grow(BitMap& g, const BitMap& src, BitMap* t) {
   const int rows = g.Rows();
   for (int s = 0; s < kMapStrips; ++s) {
-    std::uint32_t* d = g.Strip(s);
-    const std::uint32_t* c = src.Strip(s);
-    const std::uint32_t* l = LeftOf(src, s);
-    const std::uint32_t* r = RightOf(src, s);
+    std::uint32_t* __restrict d = g.Strip(s);
+    const std::uint32_t* __restrict c = src.Strip(s);
+    const std::uint32_t* __restrict l = LeftOf(src, s);
+    const std::uint32_t* __restrict r = RightOf(src, s);
     // The first and last rows take only moves whose source row is in the map.
     auto edge = [&](int y) {
       std::uint32_t v = 0;
