@@ -95,14 +95,16 @@ std::string CheckRunNumbers(const DrcSettings& s, double u, const CheckGeometry&
 
 namespace {
 
-// A check whose areas depend on nothing but themselves and show nothing while they run: every
-// operator pure, S and the map slots written in the area before they are read. Its areas may then be
-// worked out on several cores and taken in order.
+// A check whose areas depend on nothing but themselves: every operator works on the area's maps
+// alone or shows and copies them, S and the map slots written in the area before they are read (a
+// map shown is then the area's own). Its areas may then be worked out on several cores and taken in
+// order, what they showed shown and their copies written as the run takes them.
 bool AreasIndependent(const Check& check) {
-  static const std::set<std::string> pure = {"MAP",  "MAPR",  "JRC",  "JR0",  "JRS",   "JR1",  "TESTR",
-                                             "JRN",  "JNR",   "PUSH", "POPR", "PUSHR", "EXPR", "EXPRS",
-                                             "GAGR", "GAGRS", "NOTR", "ANDRS", "ORRS", "XORRS", "SWPRS",
-                                             "SWAPRS", "CLR", "CLRR", "STR",  "SETR",  "DBLR", "SIZE"};
+  static const std::set<std::string> pure = {"MAP",   "MAPR",  "JRC",   "JR0",  "JRS",   "JR1",  "TESTR", "JRN",
+                                             "JNR",   "PUSH",  "POPR",  "PUSHR", "EXPR", "EXPRS", "GAGR", "GAGRS",
+                                             "NOTR",  "ANDRS", "ORRS",  "XORRS", "SWPRS", "SWAPRS", "CLR", "CLRR",
+                                             "STR",   "SETR",  "DBLR",  "SIZE",  "DSP",  "DSPR",  "DSPS", "HCPY",
+                                             "SCPY"};
   std::set<int> stored;
   bool sWritten = false;
   for (const std::string& line : check.operators) {
@@ -113,9 +115,9 @@ bool AreasIndependent(const Check& check) {
     if (name == "MAP") stored.insert(MapSlots::Key(arg));
     if (name == "MAPR") stored.insert(1);
     const bool readsS = name == "POPR" || name == "EXPRS" || name == "GAGRS" || name == "ANDRS" || name == "ORRS" ||
-                        name == "XORRS" || name == "SWPRS" || name == "SWAPRS";
+                        name == "XORRS" || name == "SWPRS" || name == "SWAPRS" || name == "DSPS";
     if (readsS && !sWritten) return false;
-    if (name == "PUSH" && !stored.count(MapSlots::Key(arg))) return false;
+    if ((name == "PUSH" || name == "DSP") && !stored.count(MapSlots::Key(arg))) return false;
     if (name == "PUSHR" && !stored.count(1)) return false;
     if (name == "PUSH" || name == "PUSHR" || name == "EXPR" || name == "GAGR" || name == "SIZE") sWritten = true;
   }
@@ -133,15 +135,41 @@ AreaFrame AreaFrameAt(const CheckGeometry& g, long long x0, long long y0) {
   return f;
 }
 
-// The item texts a worker's operators would have shown, for the run to show in their place.
+// What a worker's area would have shown and copied, in its order, for the run to do in its place.
+struct AreaEvent {
+  enum Kind { Status, Show, Copy } kind = Status;
+  std::string text, line2;  // the status; the map window's lines
+  gfx::Surface picture;     // the map window's picture
+};
+
 class StatusLog final : public tell::Talk {
  public:
-  std::vector<std::string> texts;
+  std::vector<AreaEvent> events;
   void SetItemText(int item, std::string_view text) override {
-    if (item == kStatusItem) texts.emplace_back(text);
+    if (item == kStatusItem) events.push_back({AreaEvent::Status, std::string(text), {}, {}});
   }
   void SetItemNumber(int, long long) override {}
 };
+
+class RecordingView final : public CheckView {
+ public:
+  explicit RecordingView(std::vector<AreaEvent>& events) : events_(events) {}
+  void ShowMapper(const gfx::Surface& picture, std::string_view line1, std::string_view line2) override {
+    events_.push_back({AreaEvent::Show, std::string(line1), std::string(line2), picture});
+  }
+
+ private:
+  std::vector<AreaEvent>& events_;
+};
+
+// Checks that show maps hold a picture for each map shown until the run takes the area: fewer areas
+// are worked out ahead for them.
+bool ShowsMaps(const Check& check) {
+  return std::any_of(check.operators.begin(), check.operators.end(), [](const std::string& op) {
+    const std::string name = tlc::UpperCase(op.substr(0, op.find(',')));
+    return name == "DSP" || name == "DSPR" || name == "DSPS";
+  });
+}
 
 // What one area came to, worked out away from the run.
 struct AreaResult {
@@ -153,14 +181,14 @@ struct AreaResult {
   bool storageFailed = false;
   std::string syntaxLine;
   bool syntax = false;
-  std::vector<std::string> statuses;
+  std::vector<AreaEvent> events;
 };
 
 // One core's machine: its own maps, slots and rasteriser (cells shared), showing nothing.
 struct Worker {
   StatusLog log;
   utilib::Job job{"MERODRC", log};
-  CheckView view;
+  RecordingView view{log.events};
   CheckMaps maps;
   std::unique_ptr<Machine> m;
 
@@ -174,7 +202,8 @@ struct Worker {
     m->unit = main.unit;
     m->lambda = main.lambda;
     m->enablePause = false;
-    m->enableScpy = false;
+    m->enableScpy = main.enableScpy;
+    m->copyLater = [this] { log.events.push_back({AreaEvent::Copy, {}, {}, {}}); };
     return true;
   }
 
@@ -188,7 +217,7 @@ struct Worker {
     w.checkFlags = w.totalFlags = 0;
     w.flagged = false;
     job.abort = false;
-    log.texts.clear();
+    log.events.clear();
     w.frame = AreaFrameAt(w.geometry, a.x0, a.y0);
     ClearMap(maps.R);
     for (const std::string& line : check.operators) {
@@ -205,7 +234,9 @@ struct Worker {
     a.flagged = w.flagged;
     a.runError = w.runError;
     a.storageFailed = job.abort && w.runError == kRunOk;
-    a.statuses = std::move(log.texts);
+    w.CloseMapper();
+    a.events = std::move(log.events);
+    log.events.clear();
   }
 };
 
@@ -396,8 +427,12 @@ bool Run::Areas() {
 
 int Run::TakeArea(AreaResult& a) {
   BeginArea();
-  for (const std::string& text : a.statuses)
-    utilib::RouteMessage(m_.job, text, utilib::MessageKind::Item, kStatusItem);
+  for (AreaEvent& e : a.events) {
+    if (e.kind == AreaEvent::Status) utilib::RouteMessage(m_.job, e.text, utilib::MessageKind::Item, kStatusItem);
+    if (e.kind == AreaEvent::Show) m_.ShowMapperPicture(std::move(e.picture), e.text, e.line2);
+    if (e.kind == AreaEvent::Copy) m_.Copy();
+  }
+  a.events.clear();
   m_.checkFlags += a.flags;
   m_.totalFlags += a.flags;
   m_.flagged = a.flagged;
@@ -410,10 +445,12 @@ int Run::TakeArea(AreaResult& a) {
   if (!m_.job.abort) utilib::PollEscape(m_.job);
   if (m_.runError != kRunOk) return 0;
   if (m_.job.abort) {
+    m_.CloseMapper();
     SaveResumePoint();
     return 0;
   }
   ReportFlaggedArea();
+  m_.CloseMapper();
   CountArea();
   return 1;
 }
@@ -430,12 +467,13 @@ bool Run::AreasOnCores(int cores) {
     return Areas();
   }
   const int n = static_cast<int>(workers_.size());
+  const int ahead = (ShowsMaps(check_) ? 4 : 16) * n;
   // The areas ahead in the run's order, a few for each core at a time.
   long long x = x0_, y = y0_;
   std::vector<AreaResult> batch;
   while (y <= w_.top) {
     batch.clear();
-    while (static_cast<int>(batch.size()) < 16 * n && y <= w_.top) {
+    while (static_cast<int>(batch.size()) < ahead && y <= w_.top) {
       AreaResult a;
       a.x0 = x, a.y0 = y;
       x += g.xStep;
