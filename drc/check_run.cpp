@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -207,12 +207,16 @@ struct Worker {
     return true;
   }
 
-  void Work(const Machine& main, const Check& check, AreaResult& a) {
+  // The check's values, before the areas of a check start.
+  void Begin(const Machine& main) {
+    m->checkNumber = main.checkNumber;
+    m->title = main.title;
+    m->geometry = main.geometry;
+    m->side = main.side;
+  }
+
+  void Work(const Check& check, AreaResult& a) {
     Machine& w = *m;
-    w.checkNumber = main.checkNumber;
-    w.title = main.title;
-    w.geometry = main.geometry;
-    w.side = main.side;
     w.runError = kRunOk;
     w.checkFlags = w.totalFlags = 0;
     w.flagged = false;
@@ -254,7 +258,8 @@ class Run {
   void ReportHeader();
   int Area();  // 1 go on, 0 the run ends (abort or run error)
   bool Areas();
-  bool AreasOnCores(int cores);
+  // 1 all areas done, 0 the run ends, -1 the cores could not be had (nothing done).
+  int AreasOnCores(int cores);
   int TakeArea(AreaResult& a);  // Area() for an area worked out on a core
   // The area's count, frame and progress lines before its operators run.
   void BeginArea();
@@ -416,7 +421,7 @@ bool Run::Areas() {
   const int cores = utilib::RunCores();
   if (cores > 1 && g.xStep >= 2 * g.guard && g.yStep >= 2 * g.guard && g.xStep > 0 && g.yStep > 0 &&
       x0_ <= w_.right && AreasIndependent(check_) && CountAreas(w_, g, y0_, x0_) > 1)
-    return AreasOnCores(cores);
+    if (const int r = AreasOnCores(cores); r >= 0) return r == 1;
   while (y0_ <= w_.top) {
     while (x0_ <= w_.right)
       if (!Area() || !AfterArea()) return false;
@@ -455,7 +460,7 @@ int Run::TakeArea(AreaResult& a) {
   return 1;
 }
 
-bool Run::AreasOnCores(int cores) {
+int Run::AreasOnCores(int cores) {
   const CheckGeometry& g = m_.geometry;
   while (static_cast<int>(workers_.size()) < cores) {
     auto w = std::make_unique<Worker>();
@@ -464,17 +469,30 @@ bool Run::AreasOnCores(int cores) {
   }
   if (workers_.size() < 2) {
     workers_.clear();
-    return Areas();
+    return -1;
   }
-  const int n = static_cast<int>(workers_.size());
-  const int ahead = (ShowsMaps(check_) ? 4 : 16) * n;
-  // The areas ahead in the run's order, a few for each core at a time.
-  long long x = x0_, y = y0_;
-  std::vector<AreaResult> batch;
-  while (y <= w_.top) {
-    batch.clear();
-    while (static_cast<int>(batch.size()) < ahead && y <= w_.top) {
-      AreaResult a;
+  for (auto& w : workers_) w->Begin(m_);
+  // The cores work the areas ahead in the run's order, at most `window` of them beyond the one this
+  // thread takes next; this thread takes each in turn as it is done (shows it, reports it, pauses).
+  const std::size_t window = (ShowsMaps(check_) ? 4 : 16) * workers_.size();
+  std::vector<AreaResult> slots(window);
+  std::vector<char> ready(window, 0);
+  std::mutex mutex;
+  std::condition_variable workToDo, areaDone;
+  long long x = x0_, y = y0_;  // the next area to hand out
+  std::size_t handed = 0, taken = 0;
+  bool stop = false;
+  auto work = [&](std::size_t t) {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      if (stop || y > w_.top) return;
+      if (handed >= taken + window) {
+        workToDo.wait(lock);
+        continue;
+      }
+      const std::size_t i = handed++;
+      AreaResult& a = slots[i % window];
+      a = AreaResult{};
       a.x0 = x, a.y0 = y;
       x += g.xStep;
       if (x > w_.right) {
@@ -482,23 +500,41 @@ bool Run::AreasOnCores(int cores) {
         x = w_.left - g.guard;
         y += g.yStep;
       }
-      batch.push_back(std::move(a));
+      lock.unlock();
+      workers_[t]->Work(check_, a);
+      lock.lock();
+      ready[i % window] = 1;
+      areaDone.notify_one();
     }
-    // Each core takes the next area not yet taken; this thread works as one of them.
-    std::atomic<std::size_t> next{0};
-    auto work = [&](int t) {
-      for (std::size_t i; (i = next.fetch_add(1)) < batch.size();) workers_[std::size_t(t)]->Work(m_, check_, batch[i]);
-    };
-    std::vector<std::thread> threads;
-    for (int t = 1; t < n; ++t) threads.emplace_back(work, t);
-    work(0);
-    for (std::thread& t : threads) t.join();
-    for (AreaResult& a : batch) {
-      x0_ = a.x0, y0_ = a.y0;
-      if (!TakeArea(a) || !AfterArea() || (a.rowEnd && !AfterRow())) return false;
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < workers_.size(); ++t) threads.emplace_back(work, t);
+  bool done = true;
+  for (;;) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (taken == handed && y > w_.top) break;
+    areaDone.wait(lock, [&] { return ready[taken % window] != 0; });
+    lock.unlock();
+    AreaResult& a = slots[taken % window];
+    x0_ = a.x0, y0_ = a.y0;
+    const bool goOn = TakeArea(a) && AfterArea() && (!a.rowEnd || AfterRow());
+    lock.lock();
+    ready[taken % window] = 0;
+    ++taken;
+    if (!goOn) {
+      stop = true;
+      done = false;
     }
+    workToDo.notify_all();
+    if (!goOn) break;
   }
-  return true;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    stop = true;
+  }
+  workToDo.notify_all();
+  for (std::thread& t : threads) t.join();
+  return done ? 1 : 0;
 }
 
 RunOutcome Run::Go() {
