@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "editor/db/text_numbers.h"
 #include <string>
@@ -99,12 +100,24 @@ void MarkGaps(const BitMap& from, const BitMap& to, BitMap& t, int n) {
     }
   }
   // Up, a whole word of columns at a time: each column's edge takes the first set row above it.
+  // Columns with no set row within reach are left out first, so that only edges that find their
+  // gap's end are followed up the rows: `near` holds the OR of `p` rows from each row on, p the
+  // largest power of two within the reach, and two such windows cover it.
+  if (n >= rows) return;
+  const int reach = n - 1;  // rows y + 2 .. y + n
+  int p = 1;
+  while (2 * p <= reach) p *= 2;
+  std::vector<std::uint32_t> near(static_cast<std::size_t>(rows));
   for (int s = 0; s < kMapStrips; ++s) {
     const std::uint32_t* f = from.Strip(s);
     const std::uint32_t* b = to.Strip(s);
     std::uint32_t* o = t.Strip(s);
+    std::uint32_t* __restrict w = near.data();
+    std::copy(b, b + rows, w);
+    for (int q = 1; q < p; q *= 2)
+      for (int y = 0; y + q < rows; ++y) w[y] |= w[y + q];
     for (int y = 0; y + n < rows; ++y) {
-      std::uint32_t e = f[y] & ~f[y + 1];
+      std::uint32_t e = f[y] & ~f[y + 1] & (w[y + 2] | w[y + 2 + reach - p]);
       for (int k = 2; e && k <= n; ++k) {
         const std::uint32_t hit = e & b[y + k];
         o[y + k / 2] |= hit;

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -385,6 +386,19 @@ void Block() {
       whole[flat][k] = run.seconds;
       if (!completed) std::printf("  (wmerodrc did not complete: see %s/whole.log)\n", d.scratch.root.c_str());
     }
+    // Kept for profiling a whole run: wmerodrc from that folder with its whole.script (and klayout
+    // with block.json).
+    struct Keep {
+      const Drawing& d;
+      const char* name;
+      ~Keep() {
+        if (!std::getenv("MERO_BENCH_KEEP")) return;
+        const std::string kept = std::string("/tmp/mero-drc-block-") + name;
+        std::filesystem::remove_all(kept);
+        std::filesystem::copy(d.scratch.root, kept, std::filesystem::copy_options::recursive);
+        std::printf("  kept in %s\n", kept.c_str());
+      }
+    } keep{d, flat ? "flat" : "hier"};
     if (flat) continue;
     // In the process, as the other checks of this benchmark run, for the profile of the checking alone.
     for (int k = 0; k < 2; ++k) {
