@@ -1,8 +1,9 @@
-// The design-rule checker's hot paths: the scan fill by shape (boxes, 512-point polygons), the
-// whole-map operators, the gauge and the expansion by span, and whole check runs (pauses taking no
-// time, no windows) over generated drawings: 100,000 flat boxes, a 100 by 100 array of a three-level
-// cell, and 20,000 slanted wide paths. Prints times, rates, areas, cell files read, and the peak
-// memory.
+// The design-rule checker beside klayout (a layout of 12,800 instances, and a standard-cell block
+// checked by wmerodrc run whole, on one core and on all), then its hot paths: the scan fill by shape
+// (boxes, 512-point polygons), the whole-map operators, the gauge and the expansion by span, and whole
+// check runs (pauses taking no time, no windows) over generated drawings: 100,000 flat boxes, a 100 by
+// 100 array of a three-level cell, and 20,000 slanted wide paths. Prints times, rates, areas, cell
+// files read, and the peak memory.
 #include <array>
 #include <chrono>
 #include <cstdlib>
