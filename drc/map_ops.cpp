@@ -130,19 +130,19 @@ void MarkGaps(const BitMap& from, const BitMap& to, BitMap& t, int n) {
 }  // namespace
 
 void GaugeMap(CheckMaps& m, bool two, int n) {
+  // R and S are only read until the marks are made, so they need no copies: the maps change places
+  // instead (T and the scratch maps hold nothing an operator reads afterwards).
   ClearMap(m.T);
-  CopyMap(m.G1, m.R);
   if (two) {
-    CopyMap(m.G2, m.S);
-    MarkGaps(m.G1, m.G2, m.T, n);
-    MarkGaps(m.G2, m.G1, m.T, n);
+    MarkGaps(m.R, m.S, m.T, n);
+    MarkGaps(m.S, m.R, m.T, n);
+    OrMaps(m.S, m.R);
   } else {
-    MarkGaps(m.G1, m.G1, m.T, n);
+    MarkGaps(m.R, m.R, m.T, n);
+    SwapMaps(m.S, m.R);
   }
   DoubleMap(m.T);
-  CopyMap(m.R, m.T);
-  CopyMap(m.S, m.G1);
-  if (two) OrMaps(m.S, m.G2);
+  SwapMaps(m.R, m.T);
 }
 
 // ---- Expansion ----
@@ -281,8 +281,8 @@ void ExpandMap(CheckMaps& m, bool two, int n, const std::function<bool()>& stop)
     CopyMap(m.T, m.R);
   }
   DoubleMap(m.T);
-  CopyMap(m.R, m.T);
-  CopyMap(m.S, m.G1);
+  SwapMaps(m.R, m.T);
+  SwapMaps(m.S, m.G1);
   if (two) OrMaps(m.S, m.G2);
 }
 
