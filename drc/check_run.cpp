@@ -481,13 +481,16 @@ int Run::AreasOnCores(int cores) {
   std::condition_variable workToDo, areaDone;
   long long x = x0_, y = y0_;  // the next area to hand out
   std::size_t handed = 0, taken = 0;
+  int idle = 0;  // cores waiting for room in the window
   bool stop = false;
   auto work = [&](std::size_t t) {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       if (stop || y > w_.top) return;
       if (handed >= taken + window) {
+        ++idle;
         workToDo.wait(lock);
+        --idle;
         continue;
       }
       const std::size_t i = handed++;
@@ -504,7 +507,7 @@ int Run::AreasOnCores(int cores) {
       workers_[t]->Work(check_, a);
       lock.lock();
       ready[i % window] = 1;
-      areaDone.notify_one();
+      if (i == taken) areaDone.notify_one();  // the one this thread waits for
     }
   };
   std::vector<std::thread> threads;
@@ -524,9 +527,9 @@ int Run::AreasOnCores(int cores) {
     if (!goOn) {
       stop = true;
       done = false;
+      break;
     }
-    workToDo.notify_all();
-    if (!goOn) break;
+    if (idle > 0) workToDo.notify_one();  // room for one more area
   }
   {
     std::lock_guard<std::mutex> lock(mutex);
