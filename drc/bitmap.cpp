@@ -169,11 +169,14 @@ void DoubleMap(BitMap& m) {
   }
 }
 
+// Whole strips are ORed together (several words at a time) before they are looked at: most maps
+// tested are empty where it matters, and a strip costs less to OR than to test word by word.
 int IsMapNotEmpty(const BitMap& m) {
   for (int s = 0; s < kMapStrips; ++s) {
     const std::uint32_t* w = m.Strip(s);
-    for (int r = 0; r < m.Rows(); ++r)
-      if (w[r]) return 1;
+    std::uint32_t any = 0;
+    for (int r = 0; r < m.Rows(); ++r) any |= w[r];
+    if (any) return 1;
   }
   return 0;
 }
@@ -199,8 +202,9 @@ int TestFlags(const BitMap& m, int g) {
     if (s == firstStrip) mask &= 0xFFFFFFFFu >> (g % 32);
     if (s == lastStrip) mask &= 0xFFFFFFFFu << (g % 32);
     const std::uint32_t* w = m.Strip(s);
-    for (int r = g; r <= lastRow; ++r)
-      if (w[r] & mask) return 1;
+    std::uint32_t any = 0;
+    for (int r = g; r <= lastRow; ++r) any |= w[r];
+    if (any & mask) return 1;
   }
   return 0;
 }
