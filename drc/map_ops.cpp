@@ -84,11 +84,14 @@ void MarkGaps(const BitMap& from, const BitMap& to, BitMap& t, int n) {
   if (n < 2) return;
   const int rows = from.Rows();
   const int lastEdge = kMapWidth - 1 - n;
-  for (int y = 0; y < rows; ++y) {
-    for (int s = 0; s < kMapStrips && (s << 5) <= lastEdge; ++s) {
-      const std::uint32_t w = from.Word(s, y);
+  // Across, strip by strip down its rows, so that the edges are found reading each strip in turn.
+  for (int s = 0; s < kMapStrips && (s << 5) <= lastEdge; ++s) {
+    const std::uint32_t* f = from.Strip(s);
+    const std::uint32_t* next = s + 1 < kMapStrips ? from.Strip(s + 1) : nullptr;
+    for (int y = 0; y < rows; ++y) {
+      const std::uint32_t w = f[y];
       if (!w) continue;
-      const std::uint32_t right = (w << 1) | (s + 1 < kMapStrips ? from.Word(s + 1, y) >> 31 : 0);
+      const std::uint32_t right = (w << 1) | (next ? next[y] >> 31 : 0);
       for (std::uint32_t e = w & ~right; e;) {
         const int b = __builtin_clz(e);
         e &= ~ColumnBit(b);
