@@ -187,10 +187,10 @@ void PinchMarks(const BitMap& g, BitMap& t) {
   for (int s = 0; s < kMapStrips; ++s) PinchStrip(g, s, t);
 }
 
-// One pass: g |= src moved (dx1, dy1) and moved (dx2, dy2), each -1..1 right and up; then, with t,
-// the pinch marks of the grown g go into t, a strip behind the growth (a strip's marks need its
-// neighbours grown).
-template <int dx1, int dy1, int dx2, int dy2>
+// One pass: g |= src moved (dx1, dy1) and moved (dx2, dy2), each -1..1 right and up (`into`: g =
+// src and the moves, g's old contents not read); then, with t, the pinch marks of the grown g go
+// into t, a strip behind the growth (a strip's marks need its neighbours grown).
+template <int dx1, int dy1, int dx2, int dy2, bool into = false>
 void Grow(BitMap& g, const BitMap& src, BitMap* t) {
   const int rows = g.Rows();
   for (int s = 0; s < kMapStrips; ++s) {
@@ -203,10 +203,14 @@ void Grow(BitMap& g, const BitMap& src, BitMap* t) {
       std::uint32_t v = 0;
       if (y - dy1 >= 0 && y - dy1 < rows) v |= Moved<dx1>(l, c, r, y - dy1);
       if (y - dy2 >= 0 && y - dy2 < rows) v |= Moved<dx2>(l, c, r, y - dy2);
-      d[y] |= v;
+      d[y] = (into ? c[y] : d[y]) | v;
     };
     edge(0);
-    for (int y = 1; y + 1 < rows; ++y) d[y] |= Moved<dx1>(l, c, r, y - dy1) | Moved<dx2>(l, c, r, y - dy2);
+    if constexpr (into) {
+      for (int y = 1; y + 1 < rows; ++y) d[y] = c[y] | Moved<dx1>(l, c, r, y - dy1) | Moved<dx2>(l, c, r, y - dy2);
+    } else {
+      for (int y = 1; y + 1 < rows; ++y) d[y] |= Moved<dx1>(l, c, r, y - dy1) | Moved<dx2>(l, c, r, y - dy2);
+    }
     if (rows > 1) edge(rows - 1);
     if (t && s > 0) PinchStrip(g, s - 1, *t);
   }
@@ -239,29 +243,37 @@ void ExpandMap(CheckMaps& m, bool two, int n, const std::function<bool()>& stop)
       AndMaps(m.T, m.G2);
     }
   };
-  // Both moves of a half step come from the maps as they were before it (R and S).
-  auto grow = [&](auto step) {
-    step(m.G1, m.R, pinch);
-    if (two) step(m.G2, m.S, nullptr);
+  // Every move of a step comes from the maps as they were before it, kept in R and S: the step's
+  // first move writes the grown map into R, which then changes places with G1 (so R holds G1 as it
+  // was), and the later moves add to G1.
+  auto grow = [&](auto move) {
+    move(m.G1, m.R, pinch);
+    if (two) move(m.G2, m.S, nullptr);
+  };
+  auto first = [&](auto move) {
+    move(m.R, m.G1, pinch);
+    SwapMaps(m.R, m.G1);
+    if (two) {
+      move(m.S, m.G2, nullptr);
+      SwapMaps(m.S, m.G2);
+    }
   };
   // Shapes a pixel apart already are marked before they grow into each other.
   if (pinch) PinchMarks(m.G1, m.T);
   int o = 0, d = 0;
   bool stepped = false;
   while (o + d < n) {
-    CopyMap(m.R, m.G1);
-    if (two) CopyMap(m.S, m.G2);
     if (d + 1 <= 0.7071 * o) {
       // A diagonal half step closes a gap across by one but a gap up by two: the marks are taken
       // after each of its moves, so a gap never jumps past the one-pixel state.
-      grow(Grow<1, -1, 0, 0>), grow(Grow<1, 1, 0, 0>);
+      first(Grow<1, -1, 0, 0, true>), grow(Grow<1, 1, 0, 0>);
       ++d;
       if (o + d < n) {
         grow(Grow<-1, -1, 0, 0>), grow(Grow<-1, 1, 0, 0>);
         ++d;
       }
     } else {
-      grow(Grow<1, 0, 0, 1>);
+      first(Grow<1, 0, 0, 1, true>);
       ++o;
       if (o + d < n) {
         grow(Grow<-1, 0, 0, -1>);
