@@ -184,7 +184,8 @@ struct AreaResult {
   std::vector<AreaEvent> events;
 };
 
-// One core's machine: its own maps, slots and rasteriser (cells shared), showing nothing.
+// One core's machine: its own maps, slots and rasteriser (cells shared); what it would show or copy
+// is kept for the run.
 struct Worker {
   StatusLog log;
   utilib::Job job{"MERODRC", log};
