@@ -256,7 +256,8 @@ void WindowView::ShowMapper(const gfx::Surface& picture, std::string_view line1,
   }
   ui::SetItemText(mapper_, kMapperItem1, line1);
   ui::SetItemText(mapper_, kMapperItem2, line2);
-  ui::ShowNow(mapper_);
+  // Nobody waits for a window no screen shows: the picture stays in the window for a snapshot.
+  if (ui::OnScreen()) ui::ShowNow(mapper_);
 }
 
 void WindowView::CloseMapper() {
