@@ -148,29 +148,35 @@ void ClearMapBorder(BitMap& m) {
 }
 
 void DoubleMap(BitMap& m) {
-  // Strip by strip down the rows: a row grows left by the leftmost pixel of the same row of the strip
-  // to its right, which is not grown yet, and each grown row then ORs into the one below.
+  // Strip by strip up the rows: row r becomes grown row r OR grown row r + 1, a row growing left by
+  // the leftmost pixel of the same row of the strip to its right, which is not doubled yet. Each row
+  // is read before it is written, and rows are taken in place, so the loop runs several words at a
+  // time.
   const int rows = m.Rows();
-  if (rows < 1) return;
+  if (rows < 2) return;
   for (int s = 0; s < kMapStrips; ++s) {
-    std::uint32_t* w = m.Strip(s);
-    const std::uint32_t* next = s + 1 < kMapStrips ? m.Strip(s + 1) : nullptr;
-    std::uint32_t below = w[0];  // row 0 does not grow by itself
-    for (int r = 0; r + 1 < rows; ++r) {
-      const std::uint32_t v = w[r + 1];
-      const std::uint32_t grown = v | (v << 1) | (next ? next[r + 1] >> 31 : 0);
-      w[r] = below | grown;
-      below = grown;
+    std::uint32_t* __restrict w = m.Strip(s);
+    const std::uint32_t* __restrict next = s + 1 < kMapStrips ? m.Strip(s + 1) : nullptr;
+    auto grown = [&](int r) { return w[r] | (w[r] << 1) | (next ? next[r] >> 31 : 0); };
+    w[0] |= grown(1);  // row 0 does not grow by itself
+    if (next) {
+      for (int r = 1; r + 1 < rows; ++r)
+        w[r] = w[r] | (w[r] << 1) | (next[r] >> 31) | w[r + 1] | (w[r + 1] << 1) | (next[r + 1] >> 31);
+    } else {
+      for (int r = 1; r + 1 < rows; ++r) w[r] = w[r] | (w[r] << 1) | w[r + 1] | (w[r + 1] << 1);
     }
-    w[rows - 1] = below;
+    w[rows - 1] = grown(rows - 1);
   }
 }
 
+// Whole strips are ORed together (several words at a time) before they are looked at: most maps
+// tested are empty where it matters, and a strip costs less to OR than to test word by word.
 int IsMapNotEmpty(const BitMap& m) {
   for (int s = 0; s < kMapStrips; ++s) {
     const std::uint32_t* w = m.Strip(s);
-    for (int r = 0; r < m.Rows(); ++r)
-      if (w[r]) return 1;
+    std::uint32_t any = 0;
+    for (int r = 0; r < m.Rows(); ++r) any |= w[r];
+    if (any) return 1;
   }
   return 0;
 }
@@ -196,8 +202,9 @@ int TestFlags(const BitMap& m, int g) {
     if (s == firstStrip) mask &= 0xFFFFFFFFu >> (g % 32);
     if (s == lastStrip) mask &= 0xFFFFFFFFu << (g % 32);
     const std::uint32_t* w = m.Strip(s);
-    for (int r = g; r <= lastRow; ++r)
-      if (w[r] & mask) return 1;
+    std::uint32_t any = 0;
+    for (int r = g; r <= lastRow; ++r) any |= w[r];
+    if (any & mask) return 1;
   }
   return 0;
 }

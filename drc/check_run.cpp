@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -95,14 +95,16 @@ std::string CheckRunNumbers(const DrcSettings& s, double u, const CheckGeometry&
 
 namespace {
 
-// A check whose areas depend on nothing but themselves and show nothing while they run: every
-// operator pure, S and the map slots written in the area before they are read. Its areas may then be
-// worked out on several cores and taken in order.
+// A check whose areas depend on nothing but themselves: every operator works on the area's maps
+// alone or shows and copies them, S and the map slots written in the area before they are read (a
+// map shown is then the area's own). Its areas may then be worked out on several cores and taken in
+// order, what they showed shown and their copies written as the run takes them.
 bool AreasIndependent(const Check& check) {
-  static const std::set<std::string> pure = {"MAP",  "MAPR",  "JRC",  "JR0",  "JRS",   "JR1",  "TESTR",
-                                             "JRN",  "JNR",   "PUSH", "POPR", "PUSHR", "EXPR", "EXPRS",
-                                             "GAGR", "GAGRS", "NOTR", "ANDRS", "ORRS", "XORRS", "SWPRS",
-                                             "SWAPRS", "CLR", "CLRR", "STR",  "SETR",  "DBLR", "SIZE"};
+  static const std::set<std::string> pure = {"MAP",   "MAPR",  "JRC",   "JR0",  "JRS",   "JR1",  "TESTR", "JRN",
+                                             "JNR",   "PUSH",  "POPR",  "PUSHR", "EXPR", "EXPRS", "GAGR", "GAGRS",
+                                             "NOTR",  "ANDRS", "ORRS",  "XORRS", "SWPRS", "SWAPRS", "CLR", "CLRR",
+                                             "STR",   "SETR",  "DBLR",  "SIZE",  "DSP",  "DSPR",  "DSPS", "HCPY",
+                                             "SCPY"};
   std::set<int> stored;
   bool sWritten = false;
   for (const std::string& line : check.operators) {
@@ -113,9 +115,9 @@ bool AreasIndependent(const Check& check) {
     if (name == "MAP") stored.insert(MapSlots::Key(arg));
     if (name == "MAPR") stored.insert(1);
     const bool readsS = name == "POPR" || name == "EXPRS" || name == "GAGRS" || name == "ANDRS" || name == "ORRS" ||
-                        name == "XORRS" || name == "SWPRS" || name == "SWAPRS";
+                        name == "XORRS" || name == "SWPRS" || name == "SWAPRS" || name == "DSPS";
     if (readsS && !sWritten) return false;
-    if (name == "PUSH" && !stored.count(MapSlots::Key(arg))) return false;
+    if ((name == "PUSH" || name == "DSP") && !stored.count(MapSlots::Key(arg))) return false;
     if (name == "PUSHR" && !stored.count(1)) return false;
     if (name == "PUSH" || name == "PUSHR" || name == "EXPR" || name == "GAGR" || name == "SIZE") sWritten = true;
   }
@@ -133,15 +135,41 @@ AreaFrame AreaFrameAt(const CheckGeometry& g, long long x0, long long y0) {
   return f;
 }
 
-// The item texts a worker's operators would have shown, for the run to show in their place.
+// What a worker's area would have shown and copied, in its order, for the run to do in its place.
+struct AreaEvent {
+  enum Kind { Status, Show, Copy } kind = Status;
+  std::string text, line2;  // the status; the map window's lines
+  gfx::Surface picture;     // the map window's picture
+};
+
 class StatusLog final : public tell::Talk {
  public:
-  std::vector<std::string> texts;
+  std::vector<AreaEvent> events;
   void SetItemText(int item, std::string_view text) override {
-    if (item == kStatusItem) texts.emplace_back(text);
+    if (item == kStatusItem) events.push_back({AreaEvent::Status, std::string(text), {}, {}});
   }
   void SetItemNumber(int, long long) override {}
 };
+
+class RecordingView final : public CheckView {
+ public:
+  explicit RecordingView(std::vector<AreaEvent>& events) : events_(events) {}
+  void ShowMapper(const gfx::Surface& picture, std::string_view line1, std::string_view line2) override {
+    events_.push_back({AreaEvent::Show, std::string(line1), std::string(line2), picture});
+  }
+
+ private:
+  std::vector<AreaEvent>& events_;
+};
+
+// Checks that show maps hold a picture for each map shown until the run takes the area: fewer areas
+// are worked out ahead for them.
+bool ShowsMaps(const Check& check) {
+  return std::any_of(check.operators.begin(), check.operators.end(), [](const std::string& op) {
+    const std::string name = tlc::UpperCase(op.substr(0, op.find(',')));
+    return name == "DSP" || name == "DSPR" || name == "DSPS";
+  });
+}
 
 // What one area came to, worked out away from the run.
 struct AreaResult {
@@ -154,14 +182,15 @@ struct AreaResult {
   bool storageFailed = false;
   std::string syntaxLine;
   bool syntax = false;
-  std::vector<std::string> statuses;
+  std::vector<AreaEvent> events;
 };
 
-// One core's machine: its own maps, slots and rasteriser (cells shared), showing nothing.
+// One core's machine: its own maps, slots and rasteriser (cells shared); what it would show or copy
+// is kept for the run.
 struct Worker {
   StatusLog log;
   utilib::Job job{"MERODRC", log};
-  CheckView view;
+  RecordingView view{log.events};
   CheckMaps maps;
   std::unique_ptr<Machine> m;
 
@@ -175,22 +204,27 @@ struct Worker {
     m->unit = main.unit;
     m->lambda = main.lambda;
     m->enablePause = false;
-    m->enableScpy = false;
+    m->enableScpy = main.enableScpy;
+    m->copyLater = [this] { log.events.push_back({AreaEvent::Copy, {}, {}, {}}); };
     return true;
   }
 
-  void Work(const Machine& main, const Check& check, AreaResult& a) {
+  // The check's values, before the areas of a check start.
+  void Begin(const Machine& main) {
+    m->checkNumber = main.checkNumber;
+    m->title = main.title;
+    m->geometry = main.geometry;
+    m->side = main.side;
+  }
+
+  void Work(const Check& check, AreaResult& a) {
     Machine& w = *m;
-    w.checkNumber = main.checkNumber;
-    w.title = main.title;
-    w.geometry = main.geometry;
-    w.side = main.side;
     w.runError = kRunOk;
     w.checkFlags = w.totalFlags = 0;
     w.flagged = false;
     w.flagBoxes.clear();
     job.abort = false;
-    log.texts.clear();
+    log.events.clear();
     w.frame = AreaFrameAt(w.geometry, a.x0, a.y0);
     ClearMap(maps.R);
     for (const std::string& line : check.operators) {
@@ -208,7 +242,9 @@ struct Worker {
     a.flagBoxes = std::move(w.flagBoxes);
     a.runError = w.runError;
     a.storageFailed = job.abort && w.runError == kRunOk;
-    a.statuses = std::move(log.texts);
+    w.CloseMapper();
+    a.events = std::move(log.events);
+    log.events.clear();
   }
 };
 
@@ -227,7 +263,8 @@ class Run {
   void ReportHeader();
   int Area();  // 1 go on, 0 the run ends (abort or run error)
   bool Areas();
-  bool AreasOnCores(int cores);
+  // 1 all areas done, 0 the run ends, -1 the cores could not be had (nothing done).
+  int AreasOnCores(int cores);
   int TakeArea(AreaResult& a);  // Area() for an area worked out on a core
   // The area's count, frame and progress lines before its operators run.
   void BeginArea();
@@ -397,7 +434,7 @@ bool Run::Areas() {
   const int cores = utilib::RunCores();
   if (cores > 1 && g.xStep >= 2 * g.guard && g.yStep >= 2 * g.guard && g.xStep > 0 && g.yStep > 0 &&
       x0_ <= w_.right && AreasIndependent(check_) && CountAreas(w_, g, y0_, x0_) > 1)
-    return AreasOnCores(cores);
+    if (const int r = AreasOnCores(cores); r >= 0) return r == 1;
   while (y0_ <= w_.top) {
     while (x0_ <= w_.right)
       if (!Area() || !AfterArea()) return false;
@@ -408,8 +445,12 @@ bool Run::Areas() {
 
 int Run::TakeArea(AreaResult& a) {
   BeginArea();
-  for (const std::string& text : a.statuses)
-    utilib::RouteMessage(m_.job, text, utilib::MessageKind::Item, kStatusItem);
+  for (AreaEvent& e : a.events) {
+    if (e.kind == AreaEvent::Status) utilib::RouteMessage(m_.job, e.text, utilib::MessageKind::Item, kStatusItem);
+    if (e.kind == AreaEvent::Show) m_.ShowMapperPicture(std::move(e.picture), e.text, e.line2);
+    if (e.kind == AreaEvent::Copy) m_.Copy();
+  }
+  a.events.clear();
   m_.checkFlags += a.flags;
   m_.totalFlags += a.flags;
   m_.flagged = a.flagged;
@@ -423,15 +464,17 @@ int Run::TakeArea(AreaResult& a) {
   if (!m_.job.abort) utilib::PollEscape(m_.job);
   if (m_.runError != kRunOk) return 0;
   if (m_.job.abort) {
+    m_.CloseMapper();
     SaveResumePoint();
     return 0;
   }
   ReportFlaggedArea();
+  m_.CloseMapper();
   CountArea();
   return 1;
 }
 
-bool Run::AreasOnCores(int cores) {
+int Run::AreasOnCores(int cores) {
   const CheckGeometry& g = m_.geometry;
   while (static_cast<int>(workers_.size()) < cores) {
     auto w = std::make_unique<Worker>();
@@ -440,16 +483,33 @@ bool Run::AreasOnCores(int cores) {
   }
   if (workers_.size() < 2) {
     workers_.clear();
-    return Areas();
+    return -1;
   }
-  const int n = static_cast<int>(workers_.size());
-  // The areas ahead in the run's order, a few for each core at a time.
-  long long x = x0_, y = y0_;
-  std::vector<AreaResult> batch;
-  while (y <= w_.top) {
-    batch.clear();
-    while (static_cast<int>(batch.size()) < 16 * n && y <= w_.top) {
-      AreaResult a;
+  for (auto& w : workers_) w->Begin(m_);
+  // The cores work the areas ahead in the run's order, at most `window` of them beyond the one this
+  // thread takes next; this thread takes each in turn as it is done (shows it, reports it, pauses).
+  const std::size_t window = (ShowsMaps(check_) ? 4 : 16) * workers_.size();
+  std::vector<AreaResult> slots(window);
+  std::vector<char> ready(window, 0);
+  std::mutex mutex;
+  std::condition_variable workToDo, areaDone;
+  long long x = x0_, y = y0_;  // the next area to hand out
+  std::size_t handed = 0, taken = 0;
+  int idle = 0;  // cores waiting for room in the window
+  bool stop = false;
+  auto work = [&](std::size_t t) {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      if (stop || y > w_.top) return;
+      if (handed >= taken + window) {
+        ++idle;
+        workToDo.wait(lock);
+        --idle;
+        continue;
+      }
+      const std::size_t i = handed++;
+      AreaResult& a = slots[i % window];
+      a = AreaResult{};
       a.x0 = x, a.y0 = y;
       x += g.xStep;
       if (x > w_.right) {
@@ -457,23 +517,41 @@ bool Run::AreasOnCores(int cores) {
         x = w_.left - g.guard;
         y += g.yStep;
       }
-      batch.push_back(std::move(a));
+      lock.unlock();
+      workers_[t]->Work(check_, a);
+      lock.lock();
+      ready[i % window] = 1;
+      if (i == taken) areaDone.notify_one();  // the one this thread waits for
     }
-    // Each core takes the next area not yet taken; this thread works as one of them.
-    std::atomic<std::size_t> next{0};
-    auto work = [&](int t) {
-      for (std::size_t i; (i = next.fetch_add(1)) < batch.size();) workers_[std::size_t(t)]->Work(m_, check_, batch[i]);
-    };
-    std::vector<std::thread> threads;
-    for (int t = 1; t < n; ++t) threads.emplace_back(work, t);
-    work(0);
-    for (std::thread& t : threads) t.join();
-    for (AreaResult& a : batch) {
-      x0_ = a.x0, y0_ = a.y0;
-      if (!TakeArea(a) || !AfterArea() || (a.rowEnd && !AfterRow())) return false;
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < workers_.size(); ++t) threads.emplace_back(work, t);
+  bool done = true;
+  for (;;) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (taken == handed && y > w_.top) break;
+    areaDone.wait(lock, [&] { return ready[taken % window] != 0; });
+    lock.unlock();
+    AreaResult& a = slots[taken % window];
+    x0_ = a.x0, y0_ = a.y0;
+    const bool goOn = TakeArea(a) && AfterArea() && (!a.rowEnd || AfterRow());
+    lock.lock();
+    ready[taken % window] = 0;
+    ++taken;
+    if (!goOn) {
+      stop = true;
+      done = false;
+      break;
     }
+    if (idle > 0) workToDo.notify_one();  // room for one more area
   }
-  return true;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    stop = true;
+  }
+  workToDo.notify_all();
+  for (std::thread& t : threads) t.join();
+  return done ? 1 : 0;
 }
 
 RunOutcome Run::Go() {

@@ -96,9 +96,20 @@ void Machine::Show(std::string_view colour, std::string_view density) {
                                  double(frame.y1) / u, n, geometry.resolution, n, geometry.distance, n, lambda));
 }
 
+void Machine::ShowMapperPicture(gfx::Surface picture, std::string_view line1, std::string_view line2) {
+  mapper = std::move(picture);
+  mapperOpen = true;
+  view.ShowMapper(mapper, line1, line2);
+}
+
 void Machine::Copy() {
   // Only what an area has shown can be copied; an area without a map keeps "Map Not Copied".
-  if (!enableScpy || copies >= fileLimit || !mapperOpen || mapNumber >= kMostMapNumber) return;
+  if (!enableScpy || !mapperOpen) return;
+  if (copyLater) {
+    copyLater();
+    return;
+  }
+  if (copies >= fileLimit || mapNumber >= kMostMapNumber) return;
   const std::string file = MapFileName(cellName, checkNumber, mapNumber + 1);
   Status(utilib::Format("Copying Map to %s ...", file.c_str()));
   if (!WritePcxMap(file, mapper, 0, 0, kMapperWidth, kMapperHeight)) {

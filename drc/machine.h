@@ -2,6 +2,7 @@
 // an operator name and its arguments separated by commas ("MAP,3", "GAGR", "DSP,3,R,2"); names are
 // compared without regard to case.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -91,9 +92,18 @@ struct Machine {
   bool mapperOpen = false;
   gfx::Surface mapper;
 
+  // A machine working areas away from the run leaves the map copies (SCPY) to the run, which numbers
+  // and writes them in area order: it is told of each copy of the shown map it would have made.
+  std::function<void()> copyLater;
+
   // 1: go on with the next line; 0: the area's list ends here; -1: a syntax error. A run error or
   // the job's abort flag, set meanwhile, ends the run (the caller looks).
   int ExecOperator(std::string_view line);
+  // What another machine showed in the area's map window, shown here as it showed it: the picture
+  // becomes this area's map, which a later Copy writes.
+  void ShowMapperPicture(gfx::Surface picture, std::string_view line1, std::string_view line2);
+  // SCPY: the shown map into the next map file, while the run's file limit allows.
+  void Copy();
   // Ends the area's map window.
   void CloseMapper();
   // Polls Esc; true once the job is to stop.
@@ -104,7 +114,6 @@ struct Machine {
   void MapInto(BitMap& target, int layer, const RasterModes& modes);
   void Store(const BitMap& m, int key);
   void Show(std::string_view colour, std::string_view density);
-  void Copy();
 };
 
 }  // namespace drc

@@ -46,13 +46,15 @@ class MapSlots {
 
 // GAGR (two = false) and GAGRS: every gap of 1 to N - 1 pixels between set pixels of R (or from an
 // edge of R to S, or of S to R), across or up, is marked at its middle; then T is doubled, R = T and
-// S = the old R (with two maps, the old R OR the old S).
+// S = the old R (with two maps, the old R OR the old S). T, G1 and G2 are the operators' scratch:
+// they hold nothing an operator reads afterwards.
 void GaugeMap(CheckMaps& maps, bool two, int n);
 
 // EXPR and EXPRS: R (and S) grow by N half steps, orthogonal and diagonal mixed to approximate a
 // circle. One map: where two grown shapes come within one pixel, T is marked; two maps: where the
 // grown R meets the grown S. Then T is doubled, R = T and S = the grown R (with two maps, OR the grown
-// S). `stop` is polled after every half step and ends the operator at once.
+// S). `stop` is polled after every half step and ends the operator at once. T, G1 and G2 are left
+// as scratch.
 void ExpandMap(CheckMaps& maps, bool two, int n, const std::function<bool()>& stop = {});
 
 }  // namespace drc

@@ -1,6 +1,7 @@
 #include "drc/windows.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "drc/pcx.h"
 #include "editor/db/cell_index.h"
@@ -230,6 +231,13 @@ bool AskAbortChecking(ui::Wnd display, ui::Message m, ui::WParam wp, bool& abort
 void WindowView::ShowProgress(const AreaProgress& area) {
   gfx::Surface* s = display_ ? ui::ItemSurface(display_, kDisplayPicture) : nullptr;
   if (!s) return;
+  // An area is checked in a few milliseconds: painting and showing each one would cost more than
+  // checking it, and no eye follows faster than this.
+  constexpr auto kPeriod = std::chrono::milliseconds(100);
+  const auto now = std::chrono::steady_clock::now();
+  if (painted_ && (!ui::OnScreen() || now - paintedAt_ < kPeriod)) return;
+  painted_ = true;
+  paintedAt_ = now;
   DrawAreaProgress(*s, gfx::Rect{0, 0, s->width, s->height}, area);
   ui::InvalidateItem(display_, kDisplayPicture);
   ui::ShowNow(display_);
@@ -251,7 +259,8 @@ void WindowView::ShowMapper(const gfx::Surface& picture, std::string_view line1,
   }
   ui::SetItemText(mapper_, kMapperItem1, line1);
   ui::SetItemText(mapper_, kMapperItem2, line2);
-  ui::ShowNow(mapper_);
+  // Nobody waits for a window no screen shows: the picture stays in the window for a snapshot.
+  if (ui::OnScreen()) ui::ShowNow(mapper_);
 }
 
 void WindowView::CloseMapper() {

@@ -1,6 +1,7 @@
 // The checker's windows: SETUP, the map VIEWER, and the view of a run (the progress picture of
 // DISPLAY and the MAPPER window).
 #pragma once
+#include <chrono>
 #include <string>
 
 #include "drc/machine.h"
@@ -29,7 +30,9 @@ void RunViewerDialog(ui::Wnd owner);
 bool AskAbortChecking(ui::Wnd display, ui::Message m, ui::WParam wp, bool& abort);
 
 // What a run shows on screen: DISPLAY's picture (whose window the program passes on once the display
-// exists) and the MAPPER window, opened over `owner` while an area shows maps.
+// exists) and the MAPPER window, opened over `owner` while an area shows maps. The progress picture
+// follows the areas at most a few times a second; on a device with no screen only its first picture
+// is drawn.
 class WindowView : public CheckView {
  public:
   explicit WindowView(ui::Wnd owner) : owner_(owner) {}
@@ -44,6 +47,8 @@ class WindowView : public CheckView {
   ui::Wnd owner_;
   ui::Wnd display_ = 0;
   ui::Wnd mapper_ = 0;
+  bool painted_ = false;
+  std::chrono::steady_clock::time_point paintedAt_;
 };
 
 }  // namespace drc

@@ -1,15 +1,20 @@
-// The design-rule checker's hot paths: the scan fill by shape (boxes, 512-point polygons), the
-// whole-map operators, the gauge and the expansion by span, and whole check runs (pauses taking no
-// time, no windows) over generated drawings: 100,000 flat boxes, a 100 by 100 array of a three-level
-// cell, and 20,000 slanted wide paths. Prints times, rates, areas, cell files read, and the peak
-// memory.
+// The design-rule checker beside klayout (a layout of 12,800 instances, and a standard-cell block
+// checked by wmerodrc run whole, on one core and on all), then its hot paths: the scan fill by shape
+// (boxes, 512-point polygons), the whole-map operators, the gauge and the expansion by span, and whole
+// check runs (pauses taking no time, no windows) over generated drawings: 100,000 flat boxes, a 100 by
+// 100 array of a three-level cell, and 20,000 slanted wide paths. Prints times, rates, areas, cell
+// files read, and the peak memory.
+#include <array>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
 
+#include "bench/common/headless.h"
 #include "bench/common/measure.h"
 #include "bench/drc/rule_layout.h"
 #include "drc/check_run.h"
@@ -196,6 +201,12 @@ constexpr const char* kRuleChecks3 =
     "TITLE=Space\nOPERATORS={\nMAP,1\nPUSH,1\nGAGR\nTESTR\n}\n"
     "TITLE=Enclosure\nDISTANCE=1\nOPERATORS={\nMAP,2\nMAP,1\nPUSH,1\nNOTR\nPUSH,2\nEXPRS\nTESTR\n}\n";
 
+// The cores a run may use: one, or all (at most 8).
+void HoldCores(int cores) {
+  if (cores > 0) setenv("MERO_CORES", std::to_string(cores).c_str(), 1);
+  else unsetenv("MERO_CORES");
+}
+
 void BesideKlayout() {
   std::vector<db::BoxRecord> leaf;
   for (const bench::RuleBox& b : bench::RuleLeaf()) leaf.push_back(Box(b.layer, b.left, b.bottom, b.right, b.top));
@@ -204,12 +215,20 @@ void BesideKlayout() {
   Drawing d({Cell("LEAF", 1, {0, 0, 730, 1000}, leaf),
              Cell("TOP", 2, {0, 0, bench::kColumns * bench::kPitchX, bench::kRows * bench::kPitchY}, {}, {}, refs)},
             bench::kRuleScale);
-  const ChecksDone c = RunBenchChecks(d, bench::kRuleScale, "RULES.DRC", kRuleChecks3, 3, bench::kRuleWidth,
-                                      bench::kRuleHeight, "N");
-  const double ours = c.seconds;
   std::printf("beside klayout: width, space and enclosure over 12,800 instances, 6.4 x 4.4 mm, 0.25 um pixels\n");
-  std::printf("  ours: %.3f s for %ld areas, result %d, %d flagged areas\n", ours, c.areas, c.out.result,
-              c.out.totalFlags);
+  const char* held = std::getenv("MERO_CORES");
+  const std::string kept = held ? held : "";
+  double ours[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    HoldCores(k == 0 ? 1 : 0);
+    const ChecksDone c = RunBenchChecks(d, bench::kRuleScale, "RULES.DRC", kRuleChecks3, 3, bench::kRuleWidth,
+                                        bench::kRuleHeight, "N");
+    ours[k] = c.seconds;
+    std::printf("  ours, %s: %.3f s for %ld areas, result %d, %d flagged areas\n", k == 0 ? "one core" : "all cores",
+                c.seconds, c.areas, c.out.result, c.out.totalFlags);
+  }
+  if (held) setenv("MERO_CORES", kept.c_str(), 1);
+  else unsetenv("MERO_CORES");
 
   const bench::KlayoutRun kl = bench::RunKlayoutRules(KLAYOUT_RULES, "checks", d.scratch.root);
   if (!kl.ran) {
@@ -218,7 +237,198 @@ void BesideKlayout() {
   }
   std::printf("  klayout: %.3f s of its own checks (%.0f markers; %.2f s with its start-up and layout)\n",
               kl.seconds, kl.found, kl.wholeSeconds);
-  std::printf("  ratio ours / klayout: %.2f\n", ours / kl.seconds);
+  std::printf("  ratio ours / klayout: %.2f one core, %.2f all cores\n", ours[0] / kl.seconds, ours[1] / kl.seconds);
+}
+
+// ---- A standard-cell block ----
+
+// Rows of standard cells on a 5 nm grid (200 database units a micrometre): cells 2.72 um high of 2, 3,
+// 4 or 6 sites of 0.46 um, each with power rails (layer 3), a 0.17 um stripe of layer 1 per site, a
+// 0.17 um square cut (layer 2) on it and a pad of layer 3 enclosing the cut by 0.06 um. Three of the
+// four kinds hold one fault: a stripe 0.16 um wide, two pads 0.13 um apart, a cut 0.03 um from its
+// pad's edge.
+constexpr int kBlockScale = 200;
+constexpr int kSite = 92, kCellHeight = 544;
+constexpr int kBlockRows = 40, kBlockRowWidth = 20000;  // 100 um
+
+struct BlockCell {
+  std::string name;
+  int width = 0;
+  std::vector<db::BoxRecord> boxes;
+};
+
+std::vector<BlockCell> BlockCells() {
+  std::vector<BlockCell> cells;
+  const int sites[4] = {2, 3, 4, 6};
+  for (int kind = 0; kind < 4; ++kind) {
+    BlockCell c;
+    c.name = "SC" + std::to_string(kind);
+    c.width = sites[kind] * kSite;
+    c.boxes.push_back(Box(3, 0, 0, c.width, 96));
+    c.boxes.push_back(Box(3, 0, kCellHeight - 96, c.width, kCellHeight));
+    for (int k = 0; k < sites[kind]; ++k) {
+      const int x = k * kSite;
+      const int stripe = kind == 1 && k == 1 ? 32 : 34;
+      c.boxes.push_back(Box(1, x + 29, 140, x + 29 + stripe, 404));
+      const int shift = kind == 3 && k == 0 ? 6 : 0;
+      c.boxes.push_back(Box(2, x + 29 + shift, 150, x + 63 + shift, 184));
+      const int grow = kind == 2 && k == 0 ? 8 : 0;
+      c.boxes.push_back(Box(3, x + 17, 138, x + 75 + grow, 196));
+    }
+    cells.push_back(std::move(c));
+  }
+  return cells;
+}
+
+struct Placement {
+  int kind, x, y;
+};
+
+std::vector<Placement> BlockPlacements(const std::vector<BlockCell>& cells) {
+  std::mt19937 rng(130);
+  std::uniform_int_distribution<int> pick(0, 15);
+  std::vector<Placement> out;
+  for (int row = 0; row < kBlockRows; ++row)
+    for (int x = 0;;) {
+      const int v = pick(rng);
+      const int kind = v < 10 ? 0 : v - 9 > 3 ? 0 : v - 9;  // mostly clean cells
+      if (x + cells[std::size_t(kind)].width > kBlockRowWidth) break;
+      out.push_back({kind, x, row * kCellHeight});
+      x += cells[std::size_t(kind)].width;
+    }
+  return out;
+}
+
+// The block as cells placed in TOP, or (flat) with every box in TOP itself.
+std::vector<CellSpec> BlockDrawing(bool flat) {
+  const std::vector<BlockCell> cells = BlockCells();
+  const std::vector<Placement> placed = BlockPlacements(cells);
+  const std::array<std::int32_t, 4> outline = {0, 0, kBlockRowWidth, kBlockRows * kCellHeight};
+  if (flat) {
+    std::vector<db::BoxRecord> boxes;
+    for (const Placement& p : placed)
+      for (db::BoxRecord b : cells[std::size_t(p.kind)].boxes) {
+        b.left += p.x, b.right += p.x, b.bottom += p.y, b.top += p.y;
+        boxes.push_back(b);
+      }
+    return {Cell("TOP", 1, outline, boxes)};
+  }
+  std::vector<CellSpec> specs;
+  for (const BlockCell& c : cells) specs.push_back(Cell(c.name, 1, {0, 0, c.width, kCellHeight}, c.boxes));
+  std::vector<RefSpec> refs;
+  for (const Placement& p : placed) refs.push_back({cells[std::size_t(p.kind)].name, 0, p.x, p.y});
+  specs.push_back(Cell("TOP", 2, outline, {}, {}, refs));
+  return specs;
+}
+
+bool WriteBlockJson(const std::string& path) {
+  const std::vector<BlockCell> cells = BlockCells();
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f, "{\"dbu\": %g, \"cells\": {", 1.0 / kBlockScale);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    std::fprintf(f, "%s\"%s\": [", i ? ", " : "", cells[i].name.c_str());
+    for (std::size_t k = 0; k < cells[i].boxes.size(); ++k) {
+      const db::BoxRecord& b = cells[i].boxes[k];
+      std::fprintf(f, "%s[%d, %d, %d, %d, %d]", k ? ", " : "", int(b.flags & 0xFF), int(b.left), int(b.bottom), int(b.right),
+                   int(b.top));
+    }
+    std::fprintf(f, "]");
+  }
+  std::fprintf(f, "}, \"placements\": [");
+  const std::vector<Placement> placed = BlockPlacements(cells);
+  for (std::size_t i = 0; i < placed.size(); ++i)
+    std::fprintf(f, "%s[\"%s\", %d, %d]", i ? ", " : "", cells[std::size_t(placed[i].kind)].name.c_str(), placed[i].x,
+                 placed[i].y);
+  std::fprintf(f, "]}\n");
+  return std::fclose(f) == 0;
+}
+
+// The rules klayout_block.py checks, at 0.005 um pixels.
+constexpr const char* kBlockChecks =
+    "TITLE=Layer 1 width 0.17\nRESOLUTION=0.005\nDISTANCE=0.17\nOPERATORS={\nMAP,1\nPUSH,1\nNOTR\nGAGR\nTESTR\n}\n"
+    "TITLE=Layer 1 space 0.17\nOPERATORS={\nMAP,1\nPUSH,1\nGAGR\nTESTR\n}\n"
+    "TITLE=Layer 3 width 0.14\nDISTANCE=0.14\nOPERATORS={\nMAP,3\nPUSH,3\nNOTR\nGAGR\nTESTR\n}\n"
+    "TITLE=Layer 3 space 0.14\nOPERATORS={\nMAP,3\nPUSH,3\nGAGR\nTESTR\n}\n"
+    "TITLE=Layer 2 in layer 3 by 0.06\nDISTANCE=0.06\nOPERATORS={\nMAP,2\nMAP,3\nPUSH,3\nNOTR\nPUSH,2\nEXPRS\nTESTR\n}\n";
+
+// wmerodrc run whole and headless over the drawing in `folder` on `cores` cores (0: all): its time,
+// and whether it completed.
+bench::ChildRun WholeRun(const std::string& folder, const char* title, int cores, bool& completed) {
+  HoldCores(cores);
+  const double w = kBlockRowWidth / double(kBlockScale), h = kBlockRows * kCellHeight / double(kBlockScale);
+  const std::string script = utilib::Format(
+      "answer SETUP set 100 \"TOP\" set 101 \"BLOCK\" set 103 \"9\" set 109 \"0\" set 110 \"0\" set 111 \"%g\" "
+      "set 112 \"%g\" press ok\ncommand 13\nbox ok\ncommand 14\n",
+      w, h);
+  const bench::ChildRun run = bench::RunHeadless(title, std::string(MERO_SUITE_DIR) + "/wmerodrc", folder, "whole", script, 44);
+  completed = bench::LogHolds(folder, "whole", "Completed ...");
+  return run;
+}
+
+void Block() {
+  const std::vector<BlockCell> cells = BlockCells();
+  const std::size_t placed = BlockPlacements(cells).size();
+  std::printf("standard-cell block beside klayout's flat checks: %zu cells in %d rows on a 5 nm grid, 100 x %.2f um, "
+              "width and space of 0.17 and 0.14 um and an enclosure of 0.06 um at 0.005 um pixels\n",
+              placed, kBlockRows, kBlockRows * kCellHeight / double(kBlockScale));
+  const char* held = std::getenv("MERO_CORES");
+  const std::string kept = held ? held : "";
+  double whole[2][2] = {};  // [hierarchical, flat][one core, all cores]
+  std::string folderOfKlayout;
+  for (int flat = 0; flat < 2; ++flat) {
+    Drawing d(BlockDrawing(flat), kBlockScale);
+    if (!d.ok) std::abort();
+    d.scratch.Write("BLOCK.DRC", kBlockChecks);
+    for (int k = 0; k < 2; ++k) {
+      bool completed = false;
+      const std::string title = std::string(flat ? "flat" : "hierarchical") + (k ? ", all cores" : ", one core");
+      const bench::ChildRun run = WholeRun(d.scratch.root, title.c_str(), k ? 0 : 1, completed);
+      whole[flat][k] = run.seconds;
+      if (!completed) std::printf("  (wmerodrc did not complete: see %s/whole.log)\n", d.scratch.root.c_str());
+    }
+    // Kept for profiling a whole run: wmerodrc from that folder with its whole.script (and klayout
+    // with block.json).
+    struct Keep {
+      const Drawing& d;
+      const char* name;
+      ~Keep() {
+        if (!std::getenv("MERO_BENCH_KEEP")) return;
+        const std::string kept = std::string("/tmp/mero-drc-block-") + name;
+        std::filesystem::remove_all(kept);
+        std::filesystem::copy(d.scratch.root, kept, std::filesystem::copy_options::recursive);
+        std::printf("  kept in %s\n", kept.c_str());
+      }
+    } keep{d, flat ? "flat" : "hier"};
+    if (flat) continue;
+    // In the process, as the other checks of this benchmark run, for the profile of the checking alone.
+    for (int k = 0; k < 2; ++k) {
+      HoldCores(k ? 0 : 1);
+      const ChecksDone c = RunBenchChecks(d, kBlockScale, "BLOCK.DRC", kBlockChecks, 5, kBlockRowWidth / double(kBlockScale),
+                                          kBlockRows * kCellHeight / double(kBlockScale), "N");
+      std::printf("  ours in the process, %s: %.3f s for %ld areas, %d flagged areas\n", k ? "all cores" : "one core",
+                  c.seconds, c.areas, c.out.totalFlags);
+    }
+    const std::string json = d.scratch.root + "/block.json";
+    if (!WriteBlockJson(json)) std::abort();
+    const bench::KlayoutRun kl = bench::RunKlayoutScript(KLAYOUT_BLOCK, {"layout=" + json}, d.scratch.root);
+    if (held) setenv("MERO_CORES", kept.c_str(), 1);
+    else unsetenv("MERO_CORES");
+    if (!kl.ran) {
+      std::printf("  klayout did not run (status %d): no ratio\n", kl.status);
+      continue;
+    }
+    std::printf("  klayout flat: %.3f s of its own checks (%.0f markers; %.2f s with its start-up and layout)\n",
+                kl.seconds, kl.found, kl.wholeSeconds);
+    std::printf("  ratio whole wmerodrc / klayout's checks: %.2f one core, %.2f all cores; / klayout's whole run: "
+                "%.2f, %.2f\n",
+                whole[0][0] / kl.seconds, whole[0][1] / kl.seconds, whole[0][0] / kl.wholeSeconds,
+                whole[0][1] / kl.wholeSeconds);
+  }
+  if (held) setenv("MERO_CORES", kept.c_str(), 1);
+  else unsetenv("MERO_CORES");
+  std::printf("  whole wmerodrc, one core / all cores: hierarchical %.2fx, flat %.2fx faster\n",
+              whole[0][0] / std::max(whole[0][1], 1e-9), whole[1][0] / std::max(whole[1][1], 1e-9));
 }
 
 }  // namespace
@@ -226,9 +436,15 @@ void BesideKlayout() {
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "klayout") {
     BesideKlayout();
+    Block();
+    return 0;
+  }
+  if (argc > 1 && std::string(argv[1]) == "block") {
+    Block();
     return 0;
   }
   BesideKlayout();
+  Block();
   Fill();
   Operators();
   CheckRun("flat 100,000 boxes", FlatBoxes(), 2000, 2000);

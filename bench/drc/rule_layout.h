@@ -83,14 +83,17 @@ struct KlayoutRun {
   double wholeSeconds = 0;
 };
 
-inline KlayoutRun RunKlayoutRules(const std::string& script, const std::string& work, const std::string& folder) {
+// klayout in batch mode running `script` in `folder` with the -rd settings `values` and out= the file
+// of its times.
+inline KlayoutRun RunKlayoutScript(const std::string& script, const std::vector<std::string>& values,
+                                   const std::string& folder) {
   KlayoutRun k;
-  const std::string json = folder + "/rules.json", times = folder + "/klayout.txt";
-  if (!WriteRuleJson(json)) return k;
+  const std::string times = folder + "/klayout.txt";
+  std::remove(times.c_str());
+  std::vector<std::string> argv = {"klayout", "-b", "-r", script, "-rd", "out=" + times};
+  for (const std::string& v : values) argv.insert(argv.end(), {"-rd", v});
   std::fflush(stdout);
-  const ChildRun run = RunChild({"klayout", "-b", "-r", script, "-rd", "layout=" + json, "-rd", "out=" + times, "-rd",
-                                 "work=" + work},
-                                folder, folder + "/klayout.err");
+  const ChildRun run = RunChild(argv, folder, folder + "/klayout.err");
   for (const auto& [name, value] : ReadKlayoutTimes(times)) {
     if (name == "total") k.seconds = value;
     if (name == "found") k.found = value;
@@ -99,6 +102,12 @@ inline KlayoutRun RunKlayoutRules(const std::string& script, const std::string& 
   k.wholeSeconds = run.seconds;
   k.ran = run.status == 0 && k.seconds > 0;
   return k;
+}
+
+inline KlayoutRun RunKlayoutRules(const std::string& script, const std::string& work, const std::string& folder) {
+  const std::string json = folder + "/rules.json";
+  if (!WriteRuleJson(json)) return {};
+  return RunKlayoutScript(script, {"layout=" + json, "work=" + work}, folder);
 }
 
 }  // namespace bench

@@ -542,6 +542,8 @@ void ShowNow(Wnd w) {
   Pump();
 }
 
+bool OnScreen() { return !NoScreen(); }
+
 gfx::Surface GrabFromScreen(Wnd w) {
   Record* r = Find(w);
   if (!r || !r->canvas) return {};

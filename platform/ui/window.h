@@ -121,6 +121,9 @@ void UpdateNow(Wnd w);
 gfx::Surface* WindowSurface(Wnd w);
 // Shows what was drawn into the window's surface (and every picture of a dialog) now.
 void ShowNow(Wnd w);
+// False on a device whose pictures reach no screen (the offscreen device of headless runs): what is
+// drawn only to be looked at need not be drawn there.
+bool OnScreen();
 
 // The window's client area as the display shows it now, read back from the screen (for tests that
 // check what reached a real display); empty when it cannot be read.

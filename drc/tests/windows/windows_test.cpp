@@ -155,6 +155,11 @@ TEST(RunWindows, MapWindowAndProgressPictureShowWhatTheRunDraws) {
   EXPECT_EQ(progress->Row(progress->height / 2 + 40)[progress->width / 2 - 100], 0xFF0000u);  // the area
   EXPECT_EQ(progress->Row(progress->height / 2 - 40)[progress->width / 2 + 100], 0x000080u);  // the rest
   Snapshot("progress.png", *progress);
+  // With no screen to show it on, later areas leave the picture as it is: painting it for every area
+  // would cost more than the checking.
+  const std::vector<std::uint32_t> first = progress->pixels;
+  view.ShowProgress({0, 0, 2000, 1000, 1000, 400, 1900, 900});
+  EXPECT_EQ(progress->pixels, first);
 
   BitMap map = NewMap();
   for (int y = 100; y < 300; ++y) SetMapSpan(map, y, 200, 800);

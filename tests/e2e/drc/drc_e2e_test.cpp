@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "drc/pcx.h"
 #include "drc/pictures.h"
@@ -19,9 +20,10 @@ namespace {
 using namespace drctest;
 
 struct Program {
-  Drawing drawing{RuleLayout(), 10};
+  Drawing drawing;
 
-  Program() {
+  explicit Program(const std::vector<tlctest::CellSpec>& cells = RuleLayout(), double scale = 10)
+      : drawing(cells, scale) {
     EXPECT_TRUE(drawing.ok);
     drawing.scratch.Write("RULES.DRC", kRuleChecks);
   }
@@ -115,6 +117,59 @@ TEST(WmerodrcRun, AreasOnSeveralCoresRunAsOnOne) {
   EXPECT_EQ(logs[0], logs[1]);
   EXPECT_EQ(reports[0], reports[1]);
   EXPECT_NE(reports[1].find("Completed ... 3 Total Flags"), std::string::npos) << reports[1];
+}
+
+// The example check file (every check shows its map and copies it) over a drawing of a few hundred
+// areas, each area holding something to flag, at 20 database units a micrometre: a leaf with poly 1 um
+// wide, metal 1.5 um apart, a contact 1 um square and one across its active's edge, placed 10 by 6
+// times. One core and eight give the same report, the same map files and the same lines on screen.
+std::vector<tlctest::CellSpec> ManyAreas() {
+  std::vector<tlctest::CellSpec> cells = {
+      Cell("LEAF", 1, {0, 0, 2000, 2000},
+           {Box(3, 100, 100, 120, 900), Box(3, 300, 100, 400, 900), Box(5, 600, 100, 800, 900),
+            Box(5, 830, 100, 1000, 900), Box(2, 1200, 100, 1600, 500), Box(4, 1250, 150, 1280, 180),
+            Box(4, 1580, 300, 1610, 330), Box(4, 1300, 1200, 1320, 1220)})};
+  std::vector<tlctest::RefSpec> refs;
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 6; ++j) refs.push_back({"LEAF", (i + j) % 4, 3000 * i + 137 * (j % 3) + 1000, 3000 * j + 1000});
+  cells.push_back(Cell("TOP", 2, {0, 0, 31000, 19000}, {}, {}, refs));
+  return cells;
+}
+
+TEST(WmerodrcRun, ExampleChecksOnManyAreasWriteTheSameBytesOnOneCoreAndOnEight) {
+  struct Outcome {
+    std::string log, report;
+    std::map<std::string, std::string> maps;
+  } outcome[2];
+  for (int k = 0; k < 2; ++k) {
+    Program run(ManyAreas(), 20);
+    std::filesystem::copy_file(MERO_DEMO_CHECKS, run.drawing.scratch.Path("DEMO.DRC"));
+    run.drawing.scratch.Write("CONSTS6.DBD", "6.05\r\n20\r\num\r\n");
+    ASSERT_EQ(run.Go("answer SETUP set 100 \"TOP\" set 101 \"demo\" set 103 \"9\" set 109 \"0\" set 110 \"0\" "
+                     "set 111 \"1550\" set 112 \"950\" set 116 \"500\" press ok\ncommand 13\nbox ok\ncommand 14\n",
+                     "", k ? "MERO_CORES=8" : "MERO_CORES=1"),
+              0)
+        << run.Dump();
+    // All but the time estimates, which follow the clock.
+    for (const std::string& line : run.Log())
+      if (line.find("Est.Time") == std::string::npos) outcome[k].log += line + "\n";
+    outcome[k].report = run.drawing.scratch.Read("MERODRC.RPT");
+    for (const auto& e : std::filesystem::directory_iterator(run.drawing.scratch.root))
+      if (e.path().extension() == ".PCX")
+        outcome[k].maps[e.path().filename().string()] = run.drawing.scratch.Read(e.path().filename().string());
+  }
+  EXPECT_EQ(outcome[0].report, outcome[1].report);
+  EXPECT_EQ(outcome[0].log, outcome[1].log);
+  ASSERT_EQ(outcome[0].maps.size(), outcome[1].maps.size());
+  for (const auto& [name, bytes] : outcome[0].maps) {
+    ASSERT_TRUE(outcome[1].maps.count(name)) << name;
+    EXPECT_TRUE(bytes == outcome[1].maps[name]) << name;
+  }
+  // Every check flagged areas and copied their maps, over many areas.
+  for (int check = 1; check <= 4; ++check)
+    EXPECT_TRUE(outcome[0].maps.count("TOP_" + std::to_string(check) + "_1.PCX")) << check;
+  EXPECT_GT(outcome[0].maps.size(), 60u);
+  EXPECT_GT(std::count(outcome[0].log.begin(), outcome[0].log.end(), '\n'), 1000);
 }
 
 TEST(WmerodrcRun, StoppedRunResumesWhereItStopped) {
