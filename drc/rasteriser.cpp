@@ -521,14 +521,18 @@ struct Rasteriser::Walk {
     auto data = r.Objects(cell, error);
     if (!data) return;
     std::vector<PixelPoint> pts, px;
+    // A flat cell's boxes are mostly outside the area: those are polled for in hundreds, not each.
+    unsigned passed = 0;
     for (const db::BoxRecord& b : data->boxes[std::size_t(layer)]) {
-      if (Done()) return;
       long long l = b.left, bo = b.bottom, ri = b.right, t = b.top;
       turn.Apply(l, bo);
       turn.Apply(ri, t);
       l += ox, ri += ox, bo += oy, t += oy;
-      if ((l < f.x0 && ri < f.x0) || (l > f.x1 && ri > f.x1) || (bo < f.y0 && t < f.y0) || (bo > f.y1 && t > f.y1))
+      if ((l < f.x0 && ri < f.x0) || (l > f.x1 && ri > f.x1) || (bo < f.y0 && t < f.y0) || (bo > f.y1 && t > f.y1)) {
+        if (++passed % 512 == 0 && Done()) return;
         continue;
+      }
+      if (Done()) return;
       if (modes.fixedSize) {
         // At the lower-left corner whatever the turn, so a square contact stays square in place.
         FillSquare(std::min(l, ri), std::min(bo, t));
