@@ -197,6 +197,9 @@ struct Worker {
   bool Start(Machine& main, std::mutex& cells) {
     if (!maps.Allocate()) return false;
     m = std::make_unique<Machine>(main.db, job, view, maps);
+    // A core has no keys to poll (the run takes Esc between areas) and its job stops only between
+    // operators, so its walks do not ask for every object.
+    m->raster.stop = nullptr;
     m->raster.SetTopCell(main.raster.TopCell());
     m->raster.ShareCellsOf(main.raster, cells);
     m->cellName = main.cellName;

@@ -15,8 +15,23 @@ void AppendFlagBoxes(const BitMap& m, int g, const AreaFrame& frame, std::vector
   const int left = g, right = kMapWidth - 1 - g, bottom = g, top = m.Rows() - 1 - g;
   if (left > right || bottom > top) return;
   const int width = right - left + 1, height = top - bottom + 1;
-  std::vector<char> seen(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  // Clear between calls: only the flags' pixels are marked, and unmarked at the end, so a map of a
+  // few flags does not clear a picture's worth of marks.
+  thread_local std::vector<char> seen;
+  const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (seen.size() < cells) seen.assign(cells, 0);
+  std::vector<std::size_t> marked;
+  struct Unmark {
+    std::vector<std::size_t>& marked;
+    ~Unmark() {
+      for (std::size_t i : marked) seen[i] = 0;
+    }
+  } unmark{marked};
   auto index = [&](int x, int y) { return static_cast<std::size_t>(y - bottom) * width + (x - left); };
+  auto mark = [&](std::size_t i) {
+    marked.push_back(i);
+    seen[i] = 1;
+  };
   auto set = [&](int x, int y) { return (m.Word(x >> 5, y) & ColumnBit(x)) != 0; };
   std::vector<std::pair<int, int>> stack;
   for (int y = bottom; y <= top; ++y) {
@@ -25,7 +40,7 @@ void AppendFlagBoxes(const BitMap& m, int g, const AreaFrame& frame, std::vector
       for (int x = std::max(left, s * 32); x <= std::min(right, s * 32 + 31); ++x) {
         if (!set(x, y) || seen[index(x, y)]) continue;
         int x0 = x, x1 = x, y0 = y, y1 = y;
-        seen[index(x, y)] = 1;
+        mark(index(x, y));
         stack.assign(1, {x, y});
         while (!stack.empty()) {
           const auto [px, py] = stack.back();
@@ -35,7 +50,7 @@ void AppendFlagBoxes(const BitMap& m, int g, const AreaFrame& frame, std::vector
             for (int dx = -1; dx <= 1; ++dx) {
               const int nx = px + dx, ny = py + dy;
               if (nx < left || nx > right || ny < bottom || ny > top || seen[index(nx, ny)] || !set(nx, ny)) continue;
-              seen[index(nx, ny)] = 1;
+              mark(index(nx, ny));
               stack.push_back({nx, ny});
             }
         }

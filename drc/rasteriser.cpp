@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -179,6 +180,13 @@ struct Rasteriser::CellData {
   std::vector<db::CellRefRecord> refs;
   std::array<std::vector<db::BoxRecord>, db::kLayerCount + 1> boxes;  // by layer
   std::array<std::vector<Path>, db::kLayerCount + 1> paths;
+  // What each run of kBoxRun boxes of a layer covers, in file order: an area passes a flat cell's
+  // runs far from it whole.
+  static constexpr std::size_t kBoxRun = 32;
+  struct Cover {
+    long long left, bottom, right, top;
+  };
+  std::array<std::vector<Cover>, db::kLayerCount + 1> boxRuns;
 };
 
 // Where the top cell's instances lie, so that an area looks only at those near it: a grid of
@@ -319,6 +327,21 @@ const Rasteriser::CellData* Rasteriser::Objects(int row, int& error) {
     c->paths[std::size_t(layer)].push_back(std::move(out));
   }
   release();
+  for (std::size_t layer = 0; layer < c->boxes.size(); ++layer) {
+    const std::vector<db::BoxRecord>& boxes = c->boxes[layer];
+    std::vector<CellData::Cover>& runs = c->boxRuns[layer];
+    for (std::size_t at = 0; at < boxes.size(); at += CellData::kBoxRun) {
+      CellData::Cover k{LLONG_MAX, LLONG_MAX, LLONG_MIN, LLONG_MIN};
+      for (std::size_t i = at; i < std::min(boxes.size(), at + CellData::kBoxRun); ++i) {
+        const db::BoxRecord& b = boxes[i];
+        k.left = std::min({k.left, (long long)b.left, (long long)b.right});
+        k.right = std::max({k.right, (long long)b.left, (long long)b.right});
+        k.bottom = std::min({k.bottom, (long long)b.bottom, (long long)b.top});
+        k.top = std::max({k.top, (long long)b.bottom, (long long)b.top});
+      }
+      runs.push_back(k);
+    }
+  }
   c->objectsRead = true;
   cachedWords_ += words;
   return c.get();
@@ -521,14 +544,36 @@ struct Rasteriser::Walk {
     auto data = r.Objects(cell, error);
     if (!data) return;
     std::vector<PixelPoint> pts, px;
-    for (const db::BoxRecord& b : data->boxes[std::size_t(layer)]) {
-      if (Done()) return;
+    // A flat cell's boxes are mostly outside the area: those are polled for in hundreds, not each.
+    unsigned passed = 0;
+    const std::vector<db::BoxRecord>& boxes = data->boxes[std::size_t(layer)];
+    const std::vector<CellData::Cover>& runs = data->boxRuns[std::size_t(layer)];
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      if (i % CellData::kBoxRun == 0) {
+        const CellData::Cover& k = runs[i / CellData::kBoxRun];
+        long long l = k.left, bo = k.bottom, ri = k.right, t = k.top;
+        turn.Apply(l, bo);
+        turn.Apply(ri, t);
+        l += ox, ri += ox, bo += oy, t += oy;
+        if ((l < f.x0 && ri < f.x0) || (l > f.x1 && ri > f.x1) || (bo < f.y0 && t < f.y0) || (bo > f.y1 && t > f.y1)) {
+          const std::size_t n = std::min(CellData::kBoxRun, boxes.size() - i);
+          const unsigned before = passed;
+          passed += unsigned(n);
+          if (before / 512 != passed / 512 && Done()) return;
+          i += n - 1;
+          continue;
+        }
+      }
+      const db::BoxRecord& b = boxes[i];
       long long l = b.left, bo = b.bottom, ri = b.right, t = b.top;
       turn.Apply(l, bo);
       turn.Apply(ri, t);
       l += ox, ri += ox, bo += oy, t += oy;
-      if ((l < f.x0 && ri < f.x0) || (l > f.x1 && ri > f.x1) || (bo < f.y0 && t < f.y0) || (bo > f.y1 && t > f.y1))
+      if ((l < f.x0 && ri < f.x0) || (l > f.x1 && ri > f.x1) || (bo < f.y0 && t < f.y0) || (bo > f.y1 && t > f.y1)) {
+        if (++passed % 512 == 0 && Done()) return;
         continue;
+      }
+      if (Done()) return;
       if (modes.fixedSize) {
         // At the lower-left corner whatever the turn, so a square contact stays square in place.
         FillSquare(std::min(l, ri), std::min(bo, t));

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "drc/check_run.h"
 #include "drc/tests/drc_fixture.h"
@@ -318,16 +319,21 @@ TEST(CheckRun, ACarriedOnRunKeepsTheMarkersOfItsFirstPart) {
       values.push_back(x.substr(at + 7, x.find("</value>", at) - at - 7));
     return values.size();
   };
-  // Esc after the first area of the first check, which flags the narrow wire: on one core, where
-  // the polls come in the areas' order.
-  const char* cores = std::getenv("MERO_CORES");
-  const std::string saved = cores ? cores : "";
-  setenv("MERO_CORES", "1", 1);
+  // Esc after the first area of the first check, which flags the narrow wire. The polls are counted
+  // as one core makes them: areas worked on other cores poll less often.
   b.ui.escapeAfterPolls = 8;
-  EXPECT_EQ(b.Go().result, 0);
+  {
+    const char* held = std::getenv("MERO_CORES");
+    const std::string kept = held ? held : "";
+    setenv("MERO_CORES", "1", 1);
+    EXPECT_EQ(b.Go().result, 0);
+    if (held)
+      setenv("MERO_CORES", kept.c_str(), 1);
+    else
+      unsetenv("MERO_CORES");
+  }
   EXPECT_EQ(markers(), 1u);
   EXPECT_EQ(b.s[kStartCheck], "1");
-  if (cores) setenv("MERO_CORES", saved.c_str(), 1); else unsetenv("MERO_CORES");
   b.ui = {};
   NormaliseSettings(b.s, b.units);
   EXPECT_EQ(b.Go().result, 1);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "drc/bitmap.h"
 #include "drc/tests/drc_fixture.h"
 
 namespace drc {
@@ -39,11 +40,21 @@ TEST(FlagBoxes, EachGroupOfFlagPixelsInsideTheGuardWindowIsOneBox) {
   EXPECT_TRUE(is(boxes[2], -1000 + 1013 * 2.5, 200 + 629 * 2.5, -1000 + 1014 * 2.5, 200 + 630 * 2.5));
 
   // A map full of flags is one box over the whole guard window.
+  const std::vector<FlagBox> first = boxes;
+  BitMap few = drctest::NewMap();
+  CopyMap(few, m);
   FillMap(m);
   boxes.clear();
   AppendFlagBoxes(m, 4, frame, boxes);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(is(boxes[0], -1000 + 4 * 2.5, 200 + 4 * 2.5, -1000 + 1020 * 2.5, 200 + 636 * 2.5));
+
+  // Nothing of one map's groups is left over for the next.
+  boxes.clear();
+  AppendFlagBoxes(few, 10, frame, boxes);
+  ASSERT_EQ(boxes.size(), first.size());
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    EXPECT_TRUE(is(boxes[i], first[i].left, first[i].bottom, first[i].right, first[i].top)) << i;
 }
 
 TEST(MarkerDatabase, OneCategoryPerCheckAndOneItemPerBoxInMicrometres) {

@@ -101,6 +101,42 @@ std::array<long long, 2> Oriented(int code, long long x, long long y) {
   }
 }
 
+// A cell of many boxes, some runs of them far apart and some mixed, is drawn box for box in every
+// orientation, flat and placed, in areas that take all of it, part of it, a gap, or nothing.
+TEST(Raster, ManyBoxesOfACellAreDrawnInEveryOrientationAndArea) {
+  std::vector<db::BoxRecord> boxes;
+  for (int i = 0; i < 150; ++i) {
+    // Rows of 8 by 4 boxes, with every seventh box far off to the right so that runs stretch.
+    const long long x = i % 7 == 6 ? 3000 + 10 * i : 20 * (i % 12), y = 12 * (i / 12);
+    boxes.push_back(Box(1, x, y, x + 8, y + 4));
+  }
+  const AreaFrame frames[] = {Frame(-4000, -4000, 8), Frame(30, 40, 0.5), Frame(2990, 0, 1), Frame(-400, 600, 1),
+                              Frame(-1020, 0, 1), Frame(-950, -20, 1), Frame(9000, 9000, 1)};
+  for (int code = 0; code < 8; ++code)
+    for (const bool placed : {false, true}) {
+      SCOPED_TRACE(std::to_string(code) + (placed ? " placed" : " flat"));
+      const long long ox = placed ? 70 : 0, oy = placed ? -30 : 0;
+      std::vector<db::BoxRecord> top;
+      if (!placed) top = boxes;
+      Drawing d({Cell("LEAF", 1, {0, 0, 4500, 160}, boxes),
+                 placed ? Cell("TOP", 2, {-5000, -5000, 5000, 5000}, {}, {}, {{"LEAF", code, 70, -30}})
+                        : Cell("TOP", 1, {0, 0, 4500, 160}, top)});
+      if (!placed && code != 0) continue;
+      for (const AreaFrame& f : frames) {
+        Pixels want;
+        for (const db::BoxRecord& b : boxes) {
+          auto a = placed ? Oriented(code, b.left, b.bottom) : std::array<long long, 2>{b.left, b.bottom};
+          auto c = placed ? Oriented(code, b.right, b.top) : std::array<long long, 2>{b.right, b.top};
+          auto px = [&](long long v, long long o) { return int(std::llround(double(v - o) / f.pixel)); };
+          for (const auto& p : Rect(px(std::min(a[0], c[0]) + ox, f.x0), px(std::min(a[1], c[1]) + oy, f.y0),
+                                    px(std::max(a[0], c[0]) + ox, f.x0), px(std::max(a[1], c[1]) + oy, f.y0)))
+            if (p.first >= 0 && p.first < 1024 && p.second >= 0 && p.second < 640) want.insert(p);
+        }
+        EXPECT_EQ(MapOf(d, "TOP", 1, f), want) << f.x0 << "," << f.y0;
+      }
+    }
+}
+
 TEST(Raster, NestedInstancesAreMirroredOrTurnedFirstThenTurnedByTheirHolderThenOffset) {
   // An L of two boxes in the leaf, so that every orientation looks different.
   const std::vector<db::BoxRecord> leaf{Box(1, 0, 0, 30, 10), Box(1, 0, 10, 10, 40)};

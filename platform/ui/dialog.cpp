@@ -118,6 +118,7 @@ QUiLoader* MakeLoader() {
 
 // Statics show "&&" as "&" and drop a lone "&", as the program's labels expect.
 QString StripMnemonics(const QString& s) {
+  if (!s.contains(QLatin1Char('&'))) return s;
   QString out;
   for (qsizetype i = 0; i < s.size(); ++i) {
     if (s[i] == '&') {
@@ -134,12 +135,16 @@ bool IsArea(QWidget* w) {
   return std::strcmp(c, "QWidget") == 0 || std::strcmp(c, "QFrame") == 0;
 }
 
-QWidget* ControlWidget(Wnd dialog, int id) {
+Record* ControlRecord(Wnd dialog, int id) {
   Record* d = Find(dialog);
   if (!d || d->kind != Kind::Dialog) return nullptr;
   auto it = d->items.find(id);
   if (it == d->items.end()) return nullptr;
-  Record* c = Find(it->second);
+  return Find(it->second);
+}
+
+QWidget* ControlWidget(Wnd dialog, int id) {
+  Record* c = ControlRecord(dialog, id);
   return c ? c->control.data() : nullptr;
 }
 
@@ -256,7 +261,7 @@ void Connect(Wnd d, Record& c, QWidget* w) {
     QObject::connect(b, &QAbstractButton::clicked, b, [d, id, h] { PostCommand(d, id, notify::Clicked, h); });
     if (auto* p = qobject_cast<QPushButton*>(w)) p->setAutoDefault(false);
   } else if (auto* l = qobject_cast<QLabel*>(w)) {
-    l->setProperty("_raw", l->text());
+    c.raw = l->text();
     l->setTextFormat(Qt::PlainText);
     l->setText(StripMnemonics(l->text()));
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -701,14 +706,17 @@ int ItemId(Wnd control) {
 }
 
 void SetItemText(Wnd dialog, int id, std::string_view text) {
-  QWidget* w = ControlWidget(dialog, id);
+  Record* c = ControlRecord(dialog, id);
+  QWidget* w = c ? c->control.data() : nullptr;
   if (!w) return;
   QString t = Q(text);
   bool same = false;  // a label showing this text already needs no new paint
   if (auto* l = qobject_cast<QLabel*>(w)) {
-    same = l->property("_raw").toString() == t;
-    l->setProperty("_raw", t);
-    l->setText(StripMnemonics(t));
+    same = c->raw == t;
+    if (!same) {
+      l->setText(StripMnemonics(t));
+      c->raw = std::move(t);
+    }
   } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     b->setText(t);
   } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
@@ -729,17 +737,22 @@ void SetItemText(Wnd dialog, int id, std::string_view text) {
   }
   LogLine("item " + TemplateName(dialog) + " " + std::to_string(id) + " " + QuoteForLog(text));
   if (same) return;
-  // Progress lines change in the middle of long jobs: show them now.
+  // Progress lines change in the middle of long jobs: show them now. With no screen nothing shows,
+  // and a job that sets several lines an area need not hand Qt its turn for each.
   w->update();
-  Pump();
+  if (NoScreen())
+    PumpSoon();
+  else
+    Pump();
 }
 
 std::string ItemText(Wnd dialog, int id, std::size_t maxChars) {
-  QWidget* w = ControlWidget(dialog, id);
+  Record* c = ControlRecord(dialog, id);
+  QWidget* w = c ? c->control.data() : nullptr;
   QString t;
   if (!w) return {};
-  if (auto* l = qobject_cast<QLabel*>(w))
-    t = l->property("_raw").toString();
+  if (qobject_cast<QLabel*>(w))
+    t = c->raw;
   else if (auto* b = qobject_cast<QAbstractButton*>(w))
     t = b->text();
   else if (auto* g = qobject_cast<QGroupBox*>(w))

@@ -72,6 +72,7 @@ struct Record {
   QPoint placedAt;    // where a floating or modal dialog was put when made
   bool bare = false;  // a modal dialog of a template without widgets: its window is kept for reuse
   int id = 0;  // control id
+  QString raw;  // a label's text as set, mnemonic marks and all
 };
 
 struct TimerEntry {
