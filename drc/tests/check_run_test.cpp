@@ -318,11 +318,16 @@ TEST(CheckRun, ACarriedOnRunKeepsTheMarkersOfItsFirstPart) {
       values.push_back(x.substr(at + 7, x.find("</value>", at) - at - 7));
     return values.size();
   };
-  // Esc after the first area of the first check, which flags the narrow wire.
+  // Esc after the first area of the first check, which flags the narrow wire: on one core, where
+  // the polls come in the areas' order.
+  const char* cores = std::getenv("MERO_CORES");
+  const std::string saved = cores ? cores : "";
+  setenv("MERO_CORES", "1", 1);
   b.ui.escapeAfterPolls = 8;
   EXPECT_EQ(b.Go().result, 0);
   EXPECT_EQ(markers(), 1u);
   EXPECT_EQ(b.s[kStartCheck], "1");
+  if (cores) setenv("MERO_CORES", saved.c_str(), 1); else unsetenv("MERO_CORES");
   b.ui = {};
   NormaliseSettings(b.s, b.units);
   EXPECT_EQ(b.Go().result, 1);

@@ -1,8 +1,11 @@
 """Shared by the headless program tests: one scripted run of a suite program and a list of checks.
 Import it with sys.path holding this folder."""
+import atexit
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 
 def fenced_blocks(path):
@@ -26,6 +29,17 @@ def fenced_blocks(path):
     return blocks
 
 
+_SESSIONS = []
+
+
+def _sessions():
+    """One folder for this test's desktop sessions, outside the folders it checks; gone at its end."""
+    if not _SESSIONS:
+        _SESSIONS.append(tempfile.mkdtemp(prefix="mero-sessions-"))
+        atexit.register(shutil.rmtree, _SESSIONS[0], True)
+    return _SESSIONS[0]
+
+
 def run_program(program, work, name, script, cwd=None, timeout=400, quiet=False, args=(), **env_extra):
     """Runs PROGRAM (with ARGS) with SCRIPT as NAME.script in WORK (or CWD); its exit status and its
     log. QUIET keeps what the program writes on stderr in NAME.err in WORK rather than showing it."""
@@ -34,6 +48,10 @@ def run_program(program, work, name, script, cwd=None, timeout=400, quiet=False,
     with open(path, "w") as f:
         f.write(script)
     env = dict(os.environ, MERO_SCRIPT=path, MERO_LOG=log, QT_QPA_PLATFORM="offscreen")
+    # A desktop session of the run's own unless the caller names one: the editor's single-instance
+    # check must not see the editor of another test running at the same moment.
+    if "XDG_RUNTIME_DIR" not in env_extra:
+        env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="session-", dir=_sessions())
     env.update(env_extra)  # may name another offscreen screen
     errors = open(os.path.join(work, name + ".err"), "wb") if quiet else None
     try:
