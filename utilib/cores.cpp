@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
 
 #include "editor/db/text_numbers.h"
+#include "platform/os/process.h"
 
 namespace utilib {
 
 int RunCores() {
   if (const char* v = std::getenv("MERO_CORES"))
     return static_cast<int>(std::clamp<long long>(db::LeadingInt(v), 1, 8));
-  const unsigned n = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(n, 1u, 8u));
+  return std::clamp(os::UsableCores(), 1, 8);
 }
 
 }  // namespace utilib

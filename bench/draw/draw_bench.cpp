@@ -24,7 +24,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/common/measure.h"
@@ -35,6 +34,7 @@
 #include "editor/ui/draw/tests/layouts.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/png.h"
+#include "platform/os/process.h"
 
 namespace {
 
@@ -226,7 +226,7 @@ int main() {
   // elsewhere do not count
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("XDG_RUNTIME_DIR", work.c_str(), 1);
-  std::printf("%u cores\n", std::thread::hardware_concurrency());
+  std::printf("%d cores (taskset -c N holds the editor, the engine and klayout to one)\n", os::UsableCores());
   const char* only = std::getenv("MERO_BENCH_ONLY");
   const std::string which = only ? only : "";
   if (which.empty() || which == "hier")

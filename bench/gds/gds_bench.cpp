@@ -1,8 +1,10 @@
 // Both GDSII conversions of a generated layout of about 100 MB as a user runs them: wstrmimp (GDSII to
 // TLC) and wstrmexp (TLC back to GDSII) headless from a script, each timed as a whole process, start-up
-// and window included. Beside them, in the same run, klayout reads and writes the same file and times
-// its own reading and writing (its start-up left out); the ratios are taken to that.
-// Usage: gds_bench [MEGABYTES] [WORK_FOLDER]
+// and window included; the import once into an empty folder and once again over its own last run, as a
+// user's next import goes. Beside them, in each round, klayout reads and writes the same file, timed as
+// a whole process and by its own clock (its start-up left out); the ratios are taken to both.
+// Usage: gds_bench [MEGABYTES] [WORK_FOLDER]; GDS_BENCH_ROUNDS=N rounds (3), medians printed.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -116,7 +118,9 @@ std::int64_t Generate(const std::string& path, std::int64_t bytes) {
   w.WriteStrName("TOP");
   for (int m = 0; m < mids; ++m) {
     std::snprintf(name, sizeof name, "M%03d", m);
-    const gds::GdsPoint at{(m % 8) * 7000000 - 28000000, (m / 8) * 9000000 - 28000000};
+    // The middle cells overlap: the whole layout stays inside the TLC range (+-8.38 mm at 1000 units
+    // per um), so the import completes with nothing changed.
+    const gds::GdsPoint at{(m % 8) * 250000 - 1000000, (m / 8) * 250000 - 750000};
     w.WriteSref();
     w.WriteSname(name);
     w.WriteXy(&at, 1);
@@ -131,15 +135,58 @@ std::int64_t Generate(const std::string& path, std::int64_t bytes) {
 
 constexpr int kColumn = 30;
 
+// The median of `values` (the mean of the middle two when they are even); 0 when there are none.
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One job's times over the rounds, and its ratios to klayout's times of the same round.
+struct Series {
+  std::vector<double> wall, cpu, toOwn, toWhole, cpuToOwn;
+  void Add(const bench::ChildRun& run, double klOwn, double klWhole, double klOwnCpu) {
+    wall.push_back(run.seconds);
+    cpu.push_back(run.cpuSeconds);
+    if (klOwn > 0) toOwn.push_back(run.seconds / klOwn);
+    if (klWhole > 0) toWhole.push_back(run.seconds / klWhole);
+    if (klOwnCpu > 0) cpuToOwn.push_back(run.cpuSeconds / klOwnCpu);
+  }
+  void Print(const char* title) const {
+    std::printf("  %-*s%6.2f s  %5.2fx own  %5.2fx whole   cpu %5.2f s  %5.2fx own\n", kColumn, title, Median(wall),
+                Median(toOwn), Median(toWhole), Median(cpu), Median(cpuToOwn));
+  }
+};
+
+const char* const kImportScript = R"(answer SETUP set 100 "in.gds" set 101 "tlc" set 103 "1000" press ok
+command 12
+wait
+box ok
+command 15
+wait
+quit
+)";
+const char* const kExportScript = R"(answer SETUP set 100 "tlc/TOP.TLC" set 101 "back.gds" check 113 0 press ok
+command 12
+wait
+box ok
+command 14
+wait
+quit
+)";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::int64_t megabytes = argc > 1 ? std::atoll(argv[1]) : 100;
   std::string work = argc > 2 ? argv[2] : (std::filesystem::temp_directory_path() / "gds_bench").string();
+  const char* roundsText = std::getenv("GDS_BENCH_ROUNDS");
+  const int rounds = std::max(1, roundsText ? std::atoi(roundsText) : 3);
   std::filesystem::remove_all(work);
-  std::filesystem::create_directories(work + "/tlc");
+  std::filesystem::create_directories(work);
 
-  std::printf("GDSII conversions by the programs headless, beside klayout's own read and write\n");
+  std::printf("GDSII conversions by the programs headless, beside klayout's read and write, %d rounds\n", rounds);
   const auto t0 = bench::Clock::now();
   const std::int64_t size = Generate(work + "/in.gds", megabytes << 20);
   if (size < 0) {
@@ -149,39 +196,56 @@ int main(int argc, char** argv) {
   std::printf("  %-*s%8.2f s   %.1f MB of GDSII\n", kColumn, "generate", bench::Seconds(t0), size / 1048576.0);
 
   const std::string suite = MERO_SUITE_DIR;
-  const auto in = bench::RunHeadless("wstrmimp GDSII to TLC", suite + "/wstrmimp", work, "imp",
-                                     R"(answer SETUP set 100 "in.gds" set 101 "tlc" set 103 "1000" press ok
-command 12
-wait
-box ok
-command 15
-wait
-quit
-)",
-                                     kColumn);
-  const auto out = bench::RunHeadless("wstrmexp TLC to GDSII", suite + "/wstrmexp", work, "exp",
-                                      R"(answer SETUP set 100 "tlc/TOP.TLC" set 101 "back.gds" check 113 0 press ok
-command 12
-wait
-box ok
-command 14
-wait
-quit
-)",
-                                      kColumn);
-  const auto kl = bench::RunStep("klayout read and write",
-                                 {"klayout", "-b", "-r", KLAYOUT_COPY, "-rd", "src=" + work + "/in.gds", "-rd",
-                                  "dst=" + work + "/klayout.gds", "-rd", "times=" + work + "/klayout.times"},
-                                 work, kColumn);
-  double klRead = 0, klWrite = 0, klReadCpu = 0, klWriteCpu = 0;
-  if (std::FILE* t = std::fopen((work + "/klayout.times").c_str(), "r")) {
-    if (std::fscanf(t, "%lf %lf %lf %lf", &klRead, &klWrite, &klReadCpu, &klWriteCpu) != 4)
-      klRead = klWrite = klReadCpu = klWriteCpu = 0;
-    std::fclose(t);
+  Series first, again, out;
+  std::vector<double> klOwns, klWholes, klOwnCpus;
+  bool ok = true;
+  bool klOk = true;
+  const auto completed = [&work](const bench::ChildRun& run, const char* log) {
+    return run.status == 0 && bench::LogHolds(work, log, "\"Completed ...");
+  };
+  for (int round = 1; round <= rounds; ++round) {
+    std::printf("  round %d\n", round);
+    std::filesystem::remove_all(work + "/tlc");
+    std::filesystem::create_directories(work + "/tlc");
+    const auto in1 = bench::RunHeadless("wstrmimp, empty folder", suite + "/wstrmimp", work, "imp", kImportScript,
+                                        kColumn);
+    const bool in1Ok = completed(in1, "imp");
+    // A user's next import goes where the last one went: the run reads every TLC file it replaces.
+    const auto in2 = bench::RunHeadless("wstrmimp over its last run", suite + "/wstrmimp", work, "imp2",
+                                        kImportScript, kColumn);
+    const bool in2Ok = completed(in2, "imp2");
+    const auto ex = bench::RunHeadless("wstrmexp TLC to GDSII", suite + "/wstrmexp", work, "exp", kExportScript,
+                                       kColumn);
+    const bool exOk = completed(ex, "exp");
+    const auto kl = bench::RunStep("klayout read and write",
+                                   {"klayout", "-b", "-r", KLAYOUT_COPY, "-rd", "src=" + work + "/in.gds", "-rd",
+                                    "dst=" + work + "/klayout.gds", "-rd", "times=" + work + "/klayout.times"},
+                                   work, kColumn);
+    double klRead = 0, klWrite = 0, klReadCpu = 0, klWriteCpu = 0;
+    std::filesystem::path times = work + "/klayout.times";
+    if (std::FILE* t = std::fopen(times.c_str(), "r")) {
+      if (std::fscanf(t, "%lf %lf %lf %lf", &klRead, &klWrite, &klReadCpu, &klWriteCpu) != 4)
+        klRead = klWrite = klReadCpu = klWriteCpu = 0;
+      std::fclose(t);
+    }
+    std::filesystem::remove(times);
+    const double klOwn = klRead + klWrite, klOwnCpu = klReadCpu + klWriteCpu;
+    if (kl.status != 0 || klOwn <= 0) klOk = false;
+    std::printf("  %-*s%8.2f s   (read %.2f s, write %.2f s; the rest is its start-up)\n", kColumn,
+                "  klayout's own work", klOwn, klRead, klWrite);
+    if (!in1Ok || !in2Ok || !exOk)
+      std::printf("  %s%s%s\n", in1Ok ? "" : "wstrmimp did not complete; ",
+                  in2Ok ? "" : "wstrmimp over its last run did not complete; ",
+                  exOk ? "" : "wstrmexp did not complete");
+    ok = ok && in1Ok && in2Ok && exOk;
+    if (!klOk) continue;
+    first.Add(in1, klOwn, kl.seconds, klOwnCpu);
+    again.Add(in2, klOwn, kl.seconds, klOwnCpu);
+    out.Add(ex, klOwn, kl.seconds, klOwnCpu);
+    klOwns.push_back(klOwn);
+    klWholes.push_back(kl.seconds);
+    klOwnCpus.push_back(klOwnCpu);
   }
-  const double klOwn = klRead + klWrite, klOwnCpu = klReadCpu + klWriteCpu;
-  const bool inOk = in.status == 0 && bench::LogHolds(work, "imp", "\"Completed ...");
-  const bool outOk = out.status == 0 && bench::LogHolds(work, "exp", "\"Completed ...");
 
   std::int64_t tlcBytes = 0;
   int tlcFiles = 0;
@@ -189,24 +253,21 @@ quit
     tlcBytes += static_cast<std::int64_t>(e.file_size());
     ++tlcFiles;
   }
-  std::printf("  TLC written %.1f MB in %d files, GDSII written back %.1f MB, by klayout %.1f MB%s%s\n",
+  std::printf("  TLC written %.1f MB in %d files, GDSII written back %.1f MB, by klayout %.1f MB\n",
               tlcBytes / 1048576.0, tlcFiles, bench::FileSize(work + "/BACK.GDS") / 1048576.0,
-              bench::FileSize(work + "/klayout.gds") / 1048576.0, inOk ? "" : "; wstrmimp did not complete",
-              outOk ? "" : "; wstrmexp did not complete");
-  std::printf("  processor time: wstrmimp %.2f s, wstrmexp %.2f s, klayout's own read and write %.2f s\n",
-              in.cpuSeconds, out.cpuSeconds, klOwnCpu);
-  if (kl.status == 0 && klOwn > 0) {
-    std::printf("  klayout's own work %.2f s (read %.2f s, write %.2f s; its start-up left out)\n", klOwn, klRead,
-                klWrite);
-    std::printf("  import: ours %.2f s, klayout %.2f s, ratio %.2fx\n", in.seconds, klOwn, in.seconds / klOwn);
-    std::printf("  export: ours %.2f s, klayout %.2f s, ratio %.2fx\n", out.seconds, klOwn, out.seconds / klOwn);
-    if (klOwnCpu > 0)
-      std::printf("  the same in processor time: import %.2fx, export %.2fx\n", in.cpuSeconds / klOwnCpu,
-                  out.cpuSeconds / klOwnCpu);
+              bench::FileSize(work + "/klayout.gds") / 1048576.0);
+  if (klOk && !klOwns.empty()) {
+    std::printf("  medians of %d rounds; each ratio is ours over klayout's of the same round, to its own read and\n"
+                "  write (start-up left out) and to its whole process (start-up included):\n",
+                rounds);
+    std::printf("  %-*s%6.2f s  own %.2f s, whole %.2f s   cpu own %.2f s\n", kColumn, "klayout read and write",
+                Median(klWholes), Median(klOwns), Median(klWholes), Median(klOwnCpus));
+    first.Print("import, empty folder");
+    again.Print("import over its last run");
+    out.Print("export");
   } else {
     std::printf("  klayout did not run: no ratios\n");
   }
-  const bool ok = inOk && outOk;
   if (ok && std::getenv("GDS_BENCH_KEEP") == nullptr) std::filesystem::remove_all(work);
   return ok ? 0 : 1;
 }

@@ -41,6 +41,9 @@ bool ValidOrientation(std::int32_t code) { return code >= 0 && code <= 7; }
 int ReadTlcHeader(TlcStream& stream, TlcHeader& header, bool* found) {
   if (found) *found = false;
   for (;;) {
+    // Whole files of records lie between headers (an importer reads every old TLC file of its
+    // destination): pass over them without taking them line by line.
+    stream.SkipToKeyword("H");
     if (!stream.Next()) return 1;
     if (KeywordOf(stream.Line()) == Keyword::Header) break;
   }

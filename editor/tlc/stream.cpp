@@ -35,11 +35,12 @@ bool TlcStream::Next() {
     unread_ = false;
     return true;
   }
-  return source_.ReadLine(line_);
+  return source_.ReadLineView(line_);
 }
 
 bool TlcStream::Rewind() {
   unread_ = false;
+  line_ = {};
   return source_.Rewind();
 }
 

@@ -16,6 +16,12 @@ class LineSource {
   virtual ~LineSource() = default;
   // Next whole line without its CR LF or LF; false at the end.
   virtual bool ReadLine(std::string& line) = 0;
+  // The same as a view that holds until the next read; a source that keeps its text may give its own.
+  virtual bool ReadLineView(std::string_view& line) {
+    const bool read = ReadLine(held_);
+    line = held_;
+    return read;
+  }
   virtual bool Rewind() = 0;
   virtual bool Failed() const { return false; }
   // Passes over lines that cannot be one of the keyword lines "=K" for K in `keys`; the next
@@ -24,12 +30,16 @@ class LineSource {
     (void)keys;
     return true;
   }
+
+ private:
+  std::string held_;
 };
 
 class FileLineSource final : public LineSource {
  public:
   bool Open(std::string_view path);
   bool ReadLine(std::string& line) override { return reader_.ReadLine(line); }
+  bool ReadLineView(std::string_view& line) override { return reader_.ReadLineView(line); }
   bool Rewind() override { return reader_.Seek(0); }
   bool Failed() const override { return reader_.Failed(); }
   bool SkipToKeyword(std::string_view keys) override { return reader_.SkipToLineStarting('=', keys); }
@@ -60,18 +70,23 @@ class TlcStream {
   explicit TlcStream(LineSource& source) : source_(source) {}
   // Next line; false at the end of the stream.
   bool Next();
-  const std::string& Line() const { return line_; }
+  // The line read last; it holds until the next Next, SkipToKeyword or Rewind.
+  std::string_view Line() const { return line_; }
   // The line just read comes again at the next Next().
   void Unread() { unread_ = true; }
   // Passes over lines up to one that may be a keyword line of `keys` ("CH": "=C" or "=H"), for a
   // reader that wants no other records; false at the end of the stream.
-  bool SkipToKeyword(std::string_view keys) { return unread_ || source_.SkipToKeyword(keys); }
+  bool SkipToKeyword(std::string_view keys) {
+    if (unread_) return true;
+    line_ = {};  // the source may move what the line showed
+    return source_.SkipToKeyword(keys);
+  }
   bool Rewind();
   bool Failed() const { return source_.Failed(); }
 
  private:
   LineSource& source_;
-  std::string line_;
+  std::string_view line_;
   bool unread_ = false;
 };
 

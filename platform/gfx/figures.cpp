@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/gfx/canvas_device.h"
+#include "platform/os/process.h"
 
 namespace gfx {
 
@@ -21,10 +22,7 @@ namespace {
 constexpr std::size_t kThreadedFigures = 4096;
 constexpr int kMinBandRows = 8;
 
-int MachineThreads() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : int(std::min(n, 16u));
-}
+int MachineThreads() { return std::min(os::UsableCores(), 16); }
 
 void StrokeLine(const detail::Target& t, DevPoint a, DevPoint b, PenStyle style, std::uint32_t ink, Mix mix,
                 i64 phase, bool withEnd) {

@@ -1,6 +1,7 @@
 #include "platform/os/process.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale>
+#include <thread>
 
 #include "platform/os/path.h"
 
@@ -293,6 +295,14 @@ std::time_t Now() {
   std::tm t{};
   if (FixedNow(t)) return mktime(&t);
   return std::time(nullptr);
+}
+
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : static_cast<int>(n);
 }
 
 }  // namespace os

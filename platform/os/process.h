@@ -36,6 +36,9 @@ std::string FindProgram(std::string_view program);
 // Holds a lock named `name` for the rest of the process. True when another process holds it.
 bool AnotherInstanceRunning(const char* name);
 
+// Processors this process may run on (its affinity: `taskset` and the like narrow it), at least 1.
+int UsableCores();
+
 // Milliseconds from a monotonic clock.
 std::uint32_t TickCount();
 // Local date and time. MERO_NOW="YYYY-MM-DD HH:MM:SS" fixes it (for tests and reproducible files).

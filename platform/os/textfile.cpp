@@ -205,7 +205,14 @@ bool TextReader::Fill() {
 }
 
 bool TextReader::ReadLine(std::string& line) {
-  line.clear();
+  std::string_view view;
+  const bool read = ReadLineView(view);
+  line.assign(view.data(), view.size());
+  return read;
+}
+
+bool TextReader::ReadLineView(std::string_view& line) {
+  line = {};
   if (!file_ || atEnd_) return false;
   std::size_t next;  // where the line after this one starts
   for (;;) {
@@ -236,7 +243,7 @@ bool TextReader::ReadLine(std::string& line) {
   }
   if (length > 0 && start[length - 1] == '\n') --length;
   if (length > 0 && start[length - 1] == '\r') --length;
-  line.assign(start, length);
+  line = std::string_view(start, length);
   return true;
 }
 

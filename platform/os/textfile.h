@@ -24,6 +24,8 @@ class TextReader {
 
   // Next line into `line`; false at end of file (or on a read error: see Failed()).
   bool ReadLine(std::string& line);
+  // The same without a copy: `line` shows the reader's own buffer and holds until the next read.
+  bool ReadLineView(std::string_view& line);
   // Same, keeping at most maxLength characters of a longer line (the rest is dropped, not returned).
   bool ReadLine(std::string& line, std::size_t maxLength);
   // Passes over whole lines, without handing them out, up to the next line that begins with `first`

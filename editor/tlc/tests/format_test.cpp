@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "editor/tlc/readers.h"
 #include "editor/tlc/records.h"
+#include "editor/tlc/stream.h"
 #include "editor/tlc/writer.h"
 
 namespace {
@@ -384,6 +386,59 @@ TEST(Readers, HeaderIsFoundWhereverItStands) {
     TlcHeader h;
     EXPECT_EQ(ReadTlcHeader(stream, h), 0);
   }
+}
+
+// Every header's name, as an importer reads an old TLC file it replaces: header after header.
+std::vector<std::string> HeaderNames(LineSource& source) {
+  TlcStream stream(source);
+  std::vector<std::string> names;
+  for (;;) {
+    TlcHeader h;
+    bool found = false;
+    if (!ReadTlcHeader(stream, h, &found) || !found) break;
+    names.push_back(h.name);
+  }
+  return names;
+}
+
+// A file is searched for headers by passing over what cannot be one: it finds what a reading line by
+// line finds, past the reader's blocks, with CR LF, near-keywords and the 0x1A that ends a file.
+TEST(Readers, HeadersOfAFileAreFoundAsLineByLine) {
+  const auto header = [](const std::string& name) {
+    return "=H\n" + name + "\n6.05\n6.05\n1000\nUM\n01/02/03\n04:05:06\n2 -1 -2 3 4\n5 6 7 8\n";
+  };
+  std::string boxes;
+  for (int i = 0; i < 40000; ++i) boxes += "=B\n1 0 0 " + std::to_string(i) + " 9\n";
+  const struct {
+    std::string text;
+    std::vector<std::string> names;
+  } cases[] = {
+      {header("A") + boxes + header("B") + boxes, {"A", "B"}},
+      {Crlf(header("A") + boxes + header("B")), {"A", "B"}},
+      {header("A") + boxes + "=HX\n =H\n=h\nH\n=\n" + boxes, {"A"}},
+      {header("A") + boxes + "\x1a" + header("B"), {"A"}},
+      {header("A") + "=B\n1 0 0 1 1\x1a=H\n" + header("B"), {"A"}},
+      {boxes + header("B") + "=H", {"B"}},
+      {boxes + "=", {}},
+      {"", {}},
+  };
+  char folderName[] = "/tmp/tlc-headers-XXXXXX";
+  ASSERT_NE(mkdtemp(folderName), nullptr);
+  const std::string path = std::string(folderName) + "/CELL.TLC";
+  for (const auto& c : cases) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(c.text.data(), 1, c.text.size(), f), c.text.size());
+    std::fclose(f);
+    FileLineSource file;
+    ASSERT_TRUE(file.Open(path));
+    StringLineSource lines(c.text);
+    const std::vector<std::string> got = HeaderNames(file);
+    EXPECT_EQ(got, c.names) << c.text.substr(0, 60);
+    EXPECT_EQ(got, HeaderNames(lines));
+  }
+  std::remove(path.c_str());
+  std::remove(folderName);
 }
 
 TEST(Readers, ScaleCheckIgnoresTheCaseOfTheUnitOnly) {

@@ -8,6 +8,7 @@
 
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/figures.h"
+#include "platform/os/process.h"
 #include "platform/gfx/tests/picture.h"
 
 namespace {
@@ -166,7 +167,7 @@ TEST(FigureListTest, LongListsDrawnInSegmentsWhileRecordedGiveTheCanvasPicture) 
     Canvas cb(banded), cob(otherBanded);
     list.Begin(cb);
     Record(list, std::vector<Figure>(figures.begin(), figures.begin() + std::ptrdiff_t(first)));
-    if (std::thread::hardware_concurrency() > 1) EXPECT_TRUE(banded.beingDrawn);
+    if (os::UsableCores() > 1) EXPECT_TRUE(banded.beingDrawn);
     FigureList other;
     other.Begin(cob);
     Record(other, others);
