@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/gds/tests/converter_fixtures.h"
 #include "convert/gds/tests/gds_test_util.h"
 #include "platform/tell/recorder.h"
 
@@ -34,31 +35,13 @@ const char* const kTopBody =
     "=C\r\nLEAF\r\n0 0 0 0\r\n"
     "=B\r\n1 -5 -5 5 5\r\n";
 
-class ExporterTest : public ::testing::Test {
+class ExporterTest : public gdstest::ExportFixture {
  protected:
-  void SetUp() override {
-    setenv("MERO_NOW", "2024-03-07 13:05:59", 1);
-    gds::SetExportDefaults(settings);
-    settings.main[0] = folder / "top";
-    settings.main[1] = folder / "out.gds";
-    gds::NormaliseExportMain(settings);
-  }
   void WriteCells(const std::string& topHeader, const std::string& leafHeader) {
     WriteFile(folder / "TOP.TLC", topHeader + kTopBody);
     WriteFile(folder / "LEAF.TLC", leafHeader + kLeafBody);
   }
-  int Run() {
-    utilib::Job job(gds::kExportProgram, ui);
-    const int done = gds::ExportGds(job, settings, &result);
-    utilib::CloseReport(job);
-    return done;
-  }
   std::string Gds() { return ReadFile(folder / "OUT.GDS"); }
-
-  convtest::ScratchFolder folder;
-  gds::ExportSettings settings;
-  gds::ExportResult result;
-  tell::Recorder ui;
 };
 
 TEST_F(ExporterTest, WritesEveryElementKindAsTheStreamHasIt) {

@@ -13,6 +13,7 @@
 
 #include "convert/gds/record.h"
 #include "convert/gds/record_writer.h"
+#include "convert/gds/tests/converter_fixtures.h"
 #include "convert/gds/tests/gds_test_util.h"
 #include "platform/tell/recorder.h"
 
@@ -108,26 +109,8 @@ class Lib {
 
 std::vector<P> Rect(int l, int b, int r, int t) { return {{l, b}, {r, b}, {r, t}, {l, t}, {l, b}}; }
 
-class ImporterTest : public ::testing::Test {
+class ImporterTest : public gdstest::ImportFixture {
  protected:
-  void SetUp() override {
-    setenv("MERO_NOW", "2024-03-07 13:05:59", 1);
-    gds::SetImportDefaults(settings);
-    settings.main[0] = folder / "in.gds";
-    settings.main[1] = folder / "out";
-    settings.main[3] = "1000";
-    std::filesystem::create_directory(folder / "out");
-    Normalise();
-  }
-  void Normalise() { gds::NormaliseImportAll(settings); }
-  int Run(const std::string& gds) {
-    WriteFile(folder / "in.gds", gds);
-    ui = {};
-    utilib::Job job(gds::kImportProgram, ui);
-    const int done = gds::ImportGds(job, settings, ask, &result);
-    utilib::CloseReport(job);
-    return done;
-  }
   std::vector<std::string> Cell(const std::string& name) { return TlcRecords(folder / ("out/" + name + ".TLC")); }
   // The records of a cell other than its header.
   std::vector<std::string> Body(const std::string& name) {
@@ -141,17 +124,6 @@ class ImporterTest : public ::testing::Test {
       if (r.rfind("=H", 0) == 0) return r;
     return "";
   }
-  bool Told(const std::string& text) {
-    for (const std::string& e : ui.events)
-      if (e.find(text) != std::string::npos) return true;
-    return false;
-  }
-
-  convtest::ScratchFolder folder;
-  gds::ImportSettings settings;
-  gds::ImportResult result;
-  tell::Recorder ui;
-  utilib::NewNameAsker ask;
 };
 
 TEST_F(ImporterTest, RanksStructuresWrittenBeforeTheCellsTheyUse) {

@@ -12,6 +12,7 @@
 #include "convert/gds/exporter.h"
 #include "convert/gds/importer.h"
 #include "convert/gds/record_writer.h"
+#include "convert/gds/tests/converter_fixtures.h"
 #include "convert/gds/tests/gds_test_util.h"
 #include "platform/tell/recorder.h"
 #include "utilib/setup_file.h"
@@ -158,38 +159,14 @@ const char* const kMap =
     "68/16 5 M1PN\n"
     "68/5 6 M1LB\n";
 
-class MapImportTest : public ::testing::Test {
+class MapImportTest : public gdstest::ImportFixture {
  protected:
   void SetUp() override {
-    setenv("MERO_NOW", "2024-03-07 13:05:59", 1);
-    gds::SetImportDefaults(settings);
-    settings.main[0] = folder / "in.gds";
-    settings.main[1] = folder / "out";
-    settings.main[3] = "1000";
-    std::filesystem::create_directory(folder / "out");
+    ImportFixture::SetUp();
     WriteFile(folder / "sky.map", kMap);
     settings.mapGroup[0] = folder / "sky.map";
-    gds::NormaliseImportAll(settings);
+    Normalise();
   }
-  int Run(const std::string& gds) {
-    WriteFile(folder / "in.gds", gds);
-    ui = {};
-    utilib::Job job(gds::kImportProgram, ui);
-    const int done = gds::ImportGds(job, settings, ask, &result);
-    utilib::CloseReport(job);
-    return done;
-  }
-  bool Told(const std::string& text) {
-    for (const std::string& e : ui.events)
-      if (e.find(text) != std::string::npos) return true;
-    return false;
-  }
-
-  convtest::ScratchFolder folder;
-  gds::ImportSettings settings;
-  gds::ImportResult result;
-  tell::Recorder ui;
-  utilib::NewNameAsker ask;
 };
 
 TEST_F(MapImportTest, PairsGoToTheirLayersAndTheRestIsToldAndCounted) {
@@ -236,13 +213,10 @@ TEST_F(MapImportTest, NoNamesNoLayersRef) {
   EXPECT_TRUE(std::filesystem::exists(folder / "out/CELLS.REF"));
 }
 
-class MapExportTest : public ::testing::Test {
+class MapExportTest : public gdstest::ExportFixture {
  protected:
   void SetUp() override {
-    setenv("MERO_NOW", "2024-03-07 13:05:59", 1);
-    gds::SetExportDefaults(settings);
-    settings.main[0] = folder / "top";
-    settings.main[1] = folder / "out.gds";
+    ExportFixture::SetUp();
     WriteFile(folder / "sky.map", kMap);
     settings.mapGroup[0] = folder / "sky.map";
     gds::NormaliseExportMain(settings);
@@ -252,17 +226,6 @@ class MapExportTest : public ::testing::Test {
               "=P\r\n2 0 5\r\n0 0 100 0 100 100 0 100 0 0 \r\n"
               "=T\r\n6 15 0 0\r\n5 5\r\nA\r\n=T\r\n64 15 0 0\r\n5 5\r\nZ\r\n");
   }
-  int Run() {
-    utilib::Job job(gds::kExportProgram, ui);
-    const int done = gds::ExportGds(job, settings, &result);
-    utilib::CloseReport(job);
-    return done;
-  }
-
-  convtest::ScratchFolder folder;
-  gds::ExportSettings settings;
-  gds::ExportResult result;
-  tell::Recorder ui;
 };
 
 TEST_F(MapExportTest, LayersGoOutAsTheirFirstPairAndUnnamedOnesAreLeftOut) {
