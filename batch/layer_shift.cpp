@@ -227,9 +227,9 @@ int RunLayerShift(const std::vector<std::string>& args, Console& console) {
     return 1;
   };
   // One program at a time writes the folder's cells.
-  os::FileLock lock;
+  os::FolderLock lock;
   std::string reason;
-  if (!lock.Acquire(os::FolderLockPath(folder), os::LockMode::kExclusive, os::kFolderLockWaitMs, &reason) &&
+  if (!lock.Take(folder, os::LockMode::kExclusive, os::kFolderLockWaitMs, &reason) &&
       reason == os::kLockHeldReason)
     return Refuse("Another Program of the Suite is Writing in the Folder\n");
 
