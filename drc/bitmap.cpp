@@ -5,16 +5,23 @@
 #include <cstring>
 #include <new>
 
+#include "drc/wide_loops.h"
+
 namespace drc {
 
 namespace {
 
 std::atomic<int> mapBudget{-1};
 
-// Strip words of all strips are stored strip after strip.
-std::size_t WordCount(int writable) { return static_cast<std::size_t>(kMapStrips) * writable; }
+constexpr std::align_val_t kLine{64};
+
+// The word's own columns of a row edge: all but the first column of a row's first word, all but the
+// last column of its last word.
+constexpr MapWord kNotFirstColumn = kAllOnes >> 1, kNotLastColumn = kAllOnes << 1;
 
 }  // namespace
+
+void BitMap::Release::operator()(MapWord* p) const { ::operator delete[](p, kLine); }
 
 void SetMapBudgetForTests(int maps) { mapBudget = maps; }
 
@@ -25,8 +32,11 @@ bool BitMap::Allocate(int rows, int writableRows) {
   int budget = mapBudget.load();
   if (budget == 0) return false;
   if (budget > 0) mapBudget = budget - 1;
-  words_.reset(new (std::nothrow) std::uint32_t[WordCount(writableRows)]());
-  if (!words_) return false;
+  const std::size_t count = 2 * kPad + static_cast<std::size_t>(writableRows) * kMapWords;
+  void* p = ::operator new[](count * sizeof(MapWord), kLine, std::nothrow);
+  if (!p) return false;
+  std::memset(p, 0, count * sizeof(MapWord));
+  words_.reset(static_cast<MapWord*>(p));
   rows_ = rows;
   writable_ = writableRows;
   return true;
@@ -39,14 +49,14 @@ void BitMap::Free() {
 
 void SetMapPixel(BitMap& m, int x, int y, int on) {
   if (x < 0 || x >= kMapWidth || y < 0 || y >= m.WritableRows()) return;
-  std::uint32_t& w = m.Word(x >> 5, y);
+  MapWord& w = m.Row(y)[ColumnWord(x)];
   if (on) w |= ColumnBit(x);
   else w &= ~ColumnBit(x);
 }
 
 int TestMapPixel(const BitMap& m, int x, int y) {
   if (x < 0 || x >= kMapWidth || y < 0 || y >= m.WritableRows()) return 0;
-  return (m.Word(x >> 5, y) & ColumnBit(x)) ? 1 : 0;
+  return (m.Row(y)[ColumnWord(x)] & ColumnBit(x)) ? 1 : 0;
 }
 
 void SetMapSpan(BitMap& m, int y, long long x1, long long x2) {
@@ -54,63 +64,75 @@ void SetMapSpan(BitMap& m, int y, long long x1, long long x2) {
   x1 = std::max(x1, 0LL);
   x2 = std::min(x2, static_cast<long long>(kMapWidth));
   if (x1 >= x2) return;
-  int a = static_cast<int>(x1), b = static_cast<int>(x2) - 1;  // inclusive
-  int sa = a >> 5, sb = b >> 5;
-  std::uint32_t first = 0xFFFFFFFFu >> (a & 31);
-  std::uint32_t last = 0xFFFFFFFFu << (31 - (b & 31));
-  if (sa == sb) {
-    m.Word(sa, y) |= first & last;
+  const int a = static_cast<int>(x1), b = static_cast<int>(x2) - 1;  // inclusive
+  const int wa = ColumnWord(a), wb = ColumnWord(b);
+  const MapWord first = kAllOnes >> (a & 63);
+  const MapWord last = kAllOnes << (63 - (b & 63));
+  MapWord* row = m.Row(y);
+  if (wa == wb) {
+    row[wa] |= first & last;
     return;
   }
-  m.Word(sa, y) |= first;
-  for (int s = sa + 1; s < sb; ++s) m.Word(s, y) = 0xFFFFFFFFu;
-  m.Word(sb, y) |= last;
+  row[wa] |= first;
+  for (int w = wa + 1; w < wb; ++w) row[w] = kAllOnes;
+  row[wb] |= last;
 }
 
-std::array<std::uint32_t, kMapStrips> MapRow(const BitMap& m, int y) {
-  std::array<std::uint32_t, kMapStrips> words{};
+std::array<MapWord, kMapWords> MapRow(const BitMap& m, int y) {
+  std::array<MapWord, kMapWords> words{};
   if (y < 0 || y >= m.WritableRows()) return words;
-  for (int s = 0; s < kMapStrips; ++s) words[std::size_t(s)] = m.Word(s, y);
+  std::copy(m.Row(y), m.Row(y) + kMapWords, words.begin());
   return words;
 }
 
-void PutMapRow(BitMap& m, int y, const std::array<std::uint32_t, kMapStrips>& words) {
+void PutMapRow(BitMap& m, int y, const std::array<MapWord, kMapWords>& words) {
   if (y < 0 || y >= m.WritableRows()) return;
-  for (int s = 0; s < kMapStrips; ++s) m.Word(s, y) = words[std::size_t(s)];
+  std::copy(words.begin(), words.end(), m.Row(y));
 }
 
 namespace {
 
-template <class Op>
-void EachWord(BitMap& m, Op op) {
-  for (int s = 0; s < kMapStrips; ++s) {
-    std::uint32_t* w = m.Strip(s);
-    for (int r = 0; r < m.Rows(); ++r) op(w[r]);
+MERO_WIDE_LOOP void NotWords(MapWord* __restrict d, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) d[i] = ~d[i];
+}
+MERO_WIDE_LOOP void AndWords(MapWord* __restrict d, const MapWord* __restrict s, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) d[i] &= s[i];
+}
+MERO_WIDE_LOOP void OrWords(MapWord* __restrict d, const MapWord* __restrict s, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) d[i] |= s[i];
+}
+MERO_WIDE_LOOP void XorWords(MapWord* __restrict d, const MapWord* __restrict s, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) d[i] ^= s[i];
+}
+MERO_WIDE_LOOP MapWord AnyWords(const MapWord* __restrict w, std::size_t n) {
+  MapWord any = 0;
+  for (std::size_t i = 0; i < n; ++i) any |= w[i];
+  return any;
+}
+
+// Words 0..n-1 of the rows become those rows grown left (the next column carried in from the word to
+// the right within the row) ORed with the row above grown likewise. Worked in place upward: a word is
+// read, with the one after it and the two above, before it is written.
+MERO_WIDE_LOOP void DoubleRows(MapWord* w, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const MapWord keep = (i & (kMapWords - 1)) == kMapWords - 1 ? 0 : kAllOnes;
+    const std::size_t j = i + kMapWords;
+    w[i] = w[i] | (w[i] << 1) | ((w[i + 1] >> 63) & keep) | w[j] | (w[j] << 1) | ((w[j + 1] >> 63) & keep);
   }
 }
 
-template <class Op>
-void EachWordPair(BitMap& dst, const BitMap& src, Op op) {
-  if (!dst.SameShape(src)) return;
-  for (int s = 0; s < kMapStrips; ++s) {
-    std::uint32_t* d = dst.Strip(s);
-    const std::uint32_t* w = src.Strip(s);
-    for (int r = 0; r < dst.Rows(); ++r) op(d[r], w[r]);
-  }
-}
+MapWord GrownWord(const MapWord* row, int w) { return row[w] | MovedLeft(row, w); }
 
 }  // namespace
 
 void ClearMap(BitMap& m) {
   if (!m.Allocated()) return;
-  const std::size_t bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(m.Rows());
-  for (int s = 0; s < kMapStrips; ++s) std::memset(m.Strip(s), 0, bytes);
+  std::memset(m.Words(), 0, m.WordCount() * sizeof(MapWord));
 }
 
 void CopyMap(BitMap& dst, const BitMap& src) {
   if (&dst == &src || !dst.SameShape(src)) return;
-  const std::size_t bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(dst.Rows());
-  for (int s = 0; s < kMapStrips; ++s) std::memcpy(dst.Strip(s), src.Strip(s), bytes);
+  std::memcpy(dst.Words(), src.Words(), dst.WordCount() * sizeof(MapWord));
 }
 
 void SwapMaps(BitMap& a, BitMap& b) {
@@ -118,93 +140,84 @@ void SwapMaps(BitMap& a, BitMap& b) {
 }
 
 void NotMap(BitMap& m) {
-  EachWord(m, [](std::uint32_t& w) { w = ~w; });
+  if (m.Allocated()) NotWords(m.Words(), m.WordCount());
 }
 
 void AndMaps(BitMap& dst, const BitMap& src) {
-  EachWordPair(dst, src, [](std::uint32_t& d, std::uint32_t w) { d &= w; });
+  if (&dst != &src && dst.SameShape(src) && dst.Allocated()) AndWords(dst.Words(), src.Words(), dst.WordCount());
 }
 
 void OrMaps(BitMap& dst, const BitMap& src) {
-  EachWordPair(dst, src, [](std::uint32_t& d, std::uint32_t w) { d |= w; });
+  if (&dst != &src && dst.SameShape(src) && dst.Allocated()) OrWords(dst.Words(), src.Words(), dst.WordCount());
 }
 
 void XorMaps(BitMap& dst, const BitMap& src) {
-  EachWordPair(dst, src, [](std::uint32_t& d, std::uint32_t w) { d ^= w; });
+  if (!dst.SameShape(src) || !dst.Allocated()) return;
+  if (&dst == &src) ClearMap(dst);
+  else XorWords(dst.Words(), src.Words(), dst.WordCount());
 }
 
 void FillMap(BitMap& m) {
-  EachWord(m, [](std::uint32_t& w) { w = 0xFFFFFFFFu; });
+  if (m.Allocated()) std::memset(m.Words(), 0xFF, m.WordCount() * sizeof(MapWord));
 }
 
 void ClearMapBorder(BitMap& m) {
   if (!m.Allocated()) return;
-  const int top = m.Rows() - 1;
   for (int r = 0; r < m.Rows(); ++r) {
-    m.Word(0, r) &= 0x7FFFFFFFu;
-    m.Word(kMapStrips - 1, r) &= 0xFFFFFFFEu;
+    MapWord* row = m.Row(r);
+    row[0] &= kNotFirstColumn;
+    row[kMapWords - 1] &= kNotLastColumn;
   }
-  for (int s = 0; s < kMapStrips; ++s) m.Word(s, 0) = m.Word(s, top) = 0;
+  std::fill(m.Row(0), m.Row(0) + kMapWords, MapWord{0});
+  std::fill(m.Row(m.Rows() - 1), m.Row(m.Rows() - 1) + kMapWords, MapWord{0});
 }
 
 void DoubleMap(BitMap& m) {
-  // Strip by strip up the rows: row r becomes grown row r OR grown row r + 1, a row growing left by
-  // the leftmost pixel of the same row of the strip to its right, which is not doubled yet. Each row
-  // is read before it is written, and rows are taken in place, so the loop runs several words at a
-  // time.
   const int rows = m.Rows();
   if (rows < 2) return;
-  for (int s = 0; s < kMapStrips; ++s) {
-    std::uint32_t* __restrict w = m.Strip(s);
-    const std::uint32_t* __restrict next = s + 1 < kMapStrips ? m.Strip(s + 1) : nullptr;
-    auto grown = [&](int r) { return w[r] | (w[r] << 1) | (next ? next[r] >> 31 : 0); };
-    w[0] |= grown(1);  // row 0 does not grow by itself
-    if (next) {
-      for (int r = 1; r + 1 < rows; ++r)
-        w[r] = w[r] | (w[r] << 1) | (next[r] >> 31) | w[r + 1] | (w[r + 1] << 1) | (next[r + 1] >> 31);
-    } else {
-      for (int r = 1; r + 1 < rows; ++r) w[r] = w[r] | (w[r] << 1) | w[r + 1] | (w[r + 1] << 1);
-    }
-    w[rows - 1] = grown(rows - 1);
-  }
+  // Row 0 does not grow by itself: it keeps its own pixels and takes grown row 1.
+  MapWord bottom[kMapWords];
+  for (int w = 0; w < kMapWords; ++w) bottom[w] = m.Row(0)[w] | GrownWord(m.Row(1), w);
+  if (rows > 2) DoubleRows(m.Row(1), static_cast<std::size_t>(rows - 2) * kMapWords);
+  // The top row has no row above it.
+  MapWord* top = m.Row(rows - 1);
+  MapWord grown[kMapWords];
+  for (int w = 0; w < kMapWords; ++w) grown[w] = GrownWord(top, w);
+  std::copy(grown, grown + kMapWords, top);
+  std::copy(bottom, bottom + kMapWords, m.Row(0));
 }
 
-// Whole strips are ORed together (several words at a time) before they are looked at: most maps
-// tested are empty where it matters, and a strip costs less to OR than to test word by word.
 int IsMapNotEmpty(const BitMap& m) {
-  for (int s = 0; s < kMapStrips; ++s) {
-    const std::uint32_t* w = m.Strip(s);
-    std::uint32_t any = 0;
-    for (int r = 0; r < m.Rows(); ++r) any |= w[r];
-    if (any) return 1;
-  }
-  return 0;
+  if (!m.Allocated()) return 0;
+  return AnyWords(m.Words(), m.WordCount()) != 0;
 }
 
 int IsMapNotFull(const BitMap& m) {
-  for (int s = 0; s < kMapStrips; ++s) {
-    std::uint32_t mask = 0xFFFFFFFFu;
-    if (s == 0) mask &= 0x7FFFFFFFu;
-    if (s == kMapStrips - 1) mask &= 0xFFFFFFFEu;
-    const std::uint32_t* w = m.Strip(s);
-    for (int r = 1; r + 1 < m.Rows(); ++r)
-      if ((w[r] & mask) != mask) return 1;
+  for (int r = 1; r + 1 < m.Rows(); ++r) {
+    const MapWord* row = m.Row(r);
+    MapWord all = (row[0] | kLeftmost) & (row[kMapWords - 1] | 1);
+    for (int w = 1; w + 1 < kMapWords; ++w) all &= row[w];
+    if (all != kAllOnes) return 1;
   }
   return 0;
 }
 
 int TestFlags(const BitMap& m, int g) {
   if (g < 0) g = 0;
-  const int firstStrip = g / 32, lastStrip = 31 - g / 32;
+  const int first = g, last = kMapWidth - 1 - g;  // columns
   const int lastRow = m.Rows() - 1 - g;
-  for (int s = firstStrip; s <= lastStrip; ++s) {
-    std::uint32_t mask = 0xFFFFFFFFu;
-    if (s == firstStrip) mask &= 0xFFFFFFFFu >> (g % 32);
-    if (s == lastStrip) mask &= 0xFFFFFFFFu << (g % 32);
-    const std::uint32_t* w = m.Strip(s);
-    std::uint32_t any = 0;
-    for (int r = g; r <= lastRow; ++r) any |= w[r];
-    if (any & mask) return 1;
+  if (first > last || g > lastRow) return 0;
+  const int wa = ColumnWord(first), wb = ColumnWord(last);
+  MapWord any[kMapWords] = {};
+  for (int r = g; r <= lastRow; ++r) {
+    const MapWord* row = m.Row(r);
+    for (int w = 0; w < kMapWords; ++w) any[w] |= row[w];
+  }
+  for (int w = wa; w <= wb; ++w) {
+    MapWord mask = kAllOnes;
+    if (w == wa) mask &= kAllOnes >> (first & 63);
+    if (w == wb) mask &= kAllOnes << (63 - (last & 63));
+    if (any[w] & mask) return 1;
   }
   return 0;
 }

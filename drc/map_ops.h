@@ -36,6 +36,11 @@ class MapSlots {
   int Store(const BitMap& m, int key);
   // Copies the slot into `m`; false (and `m` unchanged) for a key with no slot.
   bool Load(BitMap& m, int key) const;
+  // Store and Load for a map whose old contents are of no further use: the maps change places. After
+  // Exchange, `m` holds what the slot held (a clear map for a new slot); after Take, the slot holds
+  // what `m` held, which nothing should read.
+  int Exchange(BitMap& m, int key);
+  bool Take(BitMap& m, int key);
   bool Has(int key) const;
   void Clear();
   int Count() const { return static_cast<int>(slots_.size()); }

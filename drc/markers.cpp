@@ -32,12 +32,12 @@ void AppendFlagBoxes(const BitMap& m, int g, const AreaFrame& frame, std::vector
     marked.push_back(i);
     seen[i] = 1;
   };
-  auto set = [&](int x, int y) { return (m.Word(x >> 5, y) & ColumnBit(x)) != 0; };
+  auto set = [&](int x, int y) { return (m.Row(y)[ColumnWord(x)] & ColumnBit(x)) != 0; };
   std::vector<std::pair<int, int>> stack;
   for (int y = bottom; y <= top; ++y) {
-    for (int s = left >> 5; s <= right >> 5; ++s) {
-      if (m.Word(s, y) == 0) continue;  // most words hold no flag
-      for (int x = std::max(left, s * 32); x <= std::min(right, s * 32 + 31); ++x) {
+    for (int w = ColumnWord(left); w <= ColumnWord(right); ++w) {
+      if (m.Row(y)[w] == 0) continue;  // most words hold no flag
+      for (int x = std::max(left, w * 64); x <= std::min(right, w * 64 + 63); ++x) {
         if (!set(x, y) || seen[index(x, y)]) continue;
         int x0 = x, x1 = x, y0 = y, y1 = y;
         mark(index(x, y));

@@ -20,101 +20,117 @@ namespace drc {
 
 namespace {
 
-using Row = std::array<std::uint32_t, kMapStrips>;
+// Columns x1 .. x2 - 1 of a row, clipped to the map, as masks of its words lo..hi (lo > hi: none).
+struct RowBits {
+  MapWord words[kMapWords] = {};
+  int lo = kMapWords, hi = -1;
 
-// Sets columns x1 .. x2 - 1 of a row buffer, clipped to the map; lo .. hi widen to the words set.
-void SetSpan(Row& row, long long x1, long long x2, int& lo, int& hi) {
-  x1 = std::max(x1, 0LL);
-  x2 = std::min(x2, static_cast<long long>(kMapWidth));
-  if (x1 >= x2) return;
-  int a = static_cast<int>(x1), b = static_cast<int>(x2) - 1;
-  int sa = a >> 5, sb = b >> 5;
-  lo = std::min(lo, sa);
-  hi = std::max(hi, sb);
-  std::uint32_t first = 0xFFFFFFFFu >> (a & 31);
-  std::uint32_t last = 0xFFFFFFFFu << (31 - (b & 31));
-  if (sa == sb) {
-    row[std::size_t(sa)] |= first & last;
-    return;
+  void Add(long long x1, long long x2) {
+    x1 = std::max(x1, 0LL);
+    x2 = std::min(x2, static_cast<long long>(kMapWidth));
+    if (x1 >= x2) return;
+    const int a = static_cast<int>(x1), b = static_cast<int>(x2) - 1;
+    const int wa = ColumnWord(a), wb = ColumnWord(b);
+    lo = std::min(lo, wa);
+    hi = std::max(hi, wb);
+    const MapWord first = kAllOnes >> (a & 63);
+    const MapWord last = kAllOnes << (63 - (b & 63));
+    if (wa == wb) {
+      words[wa] |= first & last;
+      return;
+    }
+    words[wa] |= first;
+    for (int w = wa + 1; w < wb; ++w) words[w] = kAllOnes;
+    words[wb] |= last;
   }
-  row[std::size_t(sa)] |= first;
-  for (int s = sa + 1; s < sb; ++s) row[std::size_t(s)] = 0xFFFFFFFFu;
-  row[std::size_t(sb)] |= last;
-}
-
-// Pixels of `bits` go into row r of the target; in overlap mode those already set there go to the
-// overlap map too.
-void Put(BitMap& target, BitMap* overlap, int r, const Row& bits, int lo, int hi) {
-  for (int s = lo; s <= hi; ++s) {
-    std::uint32_t add = bits[std::size_t(s)];
-    if (!add) continue;
-    std::uint32_t& t = target.Word(s, r);
-    if (overlap) overlap->Word(s, r) |= add & t;
-    t |= add;
+  void Clear() {
+    for (int w = lo; w <= hi; ++w) words[w] = 0;
+    lo = kMapWords, hi = -1;
   }
-}
-
-int Sign(long long v) { return (v > 0) - (v < 0); }
+  // Into rows `from` .. `to` - 1 of the target; in overlap mode the pixels already set there go to the
+  // overlap map too.
+  void Put(BitMap& target, BitMap* overlap, long long from, long long to) const {
+    for (long long r = from; r < to; ++r) {
+      MapWord* t = target.Row(int(r));
+      if (overlap) {
+        MapWord* o = overlap->Row(int(r));
+        for (int w = lo; w <= hi; ++w) o[w] |= words[w] & t[w];
+      }
+      for (int w = lo; w <= hi; ++w) t[w] |= words[w];
+    }
+  }
+};
 
 struct Edge {
-  PixelPoint a, b;
-  long long low = 0, high = 0;
+  long long ax, ay, bx, by;  // as the outline runs
+  long long low, high;       // rows it crosses: low <= r < high
+  double slope;              // (bx - ax) / (by - ay)
+  bool vertical;
 };
+
+// x of the edge on row r, low <= r < high: a vertex's own x on its row, else the line's x rounded
+// half away from zero, worked out as ((bx - ax) / (by - ay)) (r - ay) + ax.
+inline long long Crossing(const Edge& e, long long r) {
+  if (e.vertical || r == e.ay) return e.ax;
+  if (r == e.by) return e.bx;
+  return RoundToPixel(e.slope * double(r - e.ay) + double(e.ax));
+}
 
 // A rectangle traced by its four corners fills exactly its half-open pixel range; the general fill
 // gives the same pixels a row at a time.
-bool FillRectangle(BitMap& target, const std::vector<PixelPoint>& p, BitMap* overlap) {
-  if (p.size() != 5 || !(p[0] == p[4])) return false;
-  const bool horizontalFirst = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
-  const bool verticalFirst = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
+template <class Point>
+bool FillRectangle(BitMap& target, Point p, std::size_t count, BitMap* overlap) {
+  if (count != 5 || !(p(0) == p(4))) return false;
+  const bool horizontalFirst = p(0).y == p(1).y && p(1).x == p(2).x && p(2).y == p(3).y && p(3).x == p(0).x;
+  const bool verticalFirst = p(0).x == p(1).x && p(1).y == p(2).y && p(2).x == p(3).x && p(3).y == p(0).y;
   if (!horizontalFirst && !verticalFirst) return false;
-  const long long x1 = std::max(std::min(p[0].x, p[2].x), 0LL);
-  const long long x2 = std::min(std::max(p[0].x, p[2].x), static_cast<long long>(kMapWidth));
-  const long long from = std::max(std::min(p[0].y, p[2].y), 0LL);
-  const long long to = std::min(std::max(p[0].y, p[2].y), static_cast<long long>(target.Rows()));
-  if (x1 >= x2 || from >= to) return true;
-  // The words the columns x1 .. x2 - 1 touch, strip by strip down the rows.
-  const int a = static_cast<int>(x1), b = static_cast<int>(x2) - 1;
-  const int sa = a >> 5, sb = b >> 5;
-  for (int s = sa; s <= sb; ++s) {
-    std::uint32_t mask = 0xFFFFFFFFu;
-    if (s == sa) mask &= 0xFFFFFFFFu >> (a & 31);
-    if (s == sb) mask &= 0xFFFFFFFFu << (31 - (b & 31));
-    std::uint32_t* t = target.Strip(s);
-    if (overlap) {
-      std::uint32_t* o = overlap->Strip(s);
-      for (long long r = from; r < to; ++r) o[r] |= mask & t[r], t[r] |= mask;
-    } else {
-      for (long long r = from; r < to; ++r) t[r] |= mask;
-    }
-  }
+  FillPixelRectangle(target, std::min(p(0).x, p(2).x), std::min(p(0).y, p(2).y), std::max(p(0).x, p(2).x),
+                     std::max(p(0).y, p(2).y), overlap);
   return true;
 }
 
 }  // namespace
 
+void FillPixelRectangle(BitMap& target, long long x1, long long y1, long long x2, long long y2, BitMap* overlap) {
+  if (!target.Allocated()) return;
+  x1 = std::max(x1, 0LL);
+  x2 = std::min(x2, static_cast<long long>(kMapWidth));
+  y1 = std::max(y1, 0LL);
+  y2 = std::min(y2, static_cast<long long>(target.Rows()));
+  if (x1 >= x2 || y1 >= y2) return;
+  RowBits bits;
+  bits.Add(x1, x2);
+  bits.Put(target, overlap, y1, y2);
+}
+
 // Row r takes the crossings of the line just above it: every edge that is not horizontal and runs
 // from row r upward (low <= r < high) crosses it once, at its x on row r rounded half away from
 // zero. So a vertex where the outline passes straight through counts once, a peak not at all, a
 // valley twice (an empty span), and horizontal edges only bound the rows above and below them.
-void FillPolygon(BitMap& target, std::vector<PixelPoint> p, bool closed, BitMap* overlap) {
-  if (!target.Allocated() || p.size() < 2) return;
-  if (!closed && !(p.front() == p.back())) return;
-  if (!(p.back() == p.front())) p.push_back(p.front());
-  if (FillRectangle(target, p, overlap)) return;
+// Between two rows where an edge starts or ends, an outline of vertical edges crosses every row at
+// the same places: such a band of rows is one row's spans put into each.
+void FillPolygon(BitMap& target, const std::vector<PixelPoint>& points, bool closed, BitMap* overlap) {
+  if (!target.Allocated() || points.size() < 2) return;
+  const bool open = !(points.front() == points.back());
+  if (!closed && open) return;
+  // The outline closed: the first point again at the end when it is not there.
+  const std::size_t count = points.size() + (open ? 1 : 0);
+  auto at = [&](std::size_t i) -> const PixelPoint& { return i < points.size() ? points[i] : points[0]; };
+  if (FillRectangle(target, at, count, overlap)) return;
 
   // Kept between polygons of a thread so that a fill allocates nothing once warm.
   thread_local std::vector<Edge> edges;
   thread_local std::vector<const Edge*> active;
   thread_local std::vector<long long> crossings;
-  thread_local std::vector<std::pair<long long, const Edge*>> pairs;
   edges.clear();
   active.clear();
-  edges.reserve(p.size());
-  long long low = p[0].y, high = p[0].y;
-  for (std::size_t i = 0; i + 1 < p.size(); ++i) {
-    if (Sign(p[i + 1].y - p[i].y) == 0) continue;
-    Edge e{p[i], p[i + 1], std::min(p[i].y, p[i + 1].y), std::max(p[i].y, p[i + 1].y)};
+  long long low = at(0).y, high = at(0).y;
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    const PixelPoint& a = at(i);
+    const PixelPoint& b = at(i + 1);
+    if (a.y == b.y) continue;
+    Edge e{a.x, a.y, b.x, b.y, std::min(a.y, b.y), std::max(a.y, b.y), double(b.x - a.x) / double(b.y - a.y),
+           a.x == b.x};
     low = std::min(low, e.low);
     high = std::max(high, e.high);
     edges.push_back(e);
@@ -125,45 +141,38 @@ void FillPolygon(BitMap& target, std::vector<PixelPoint> p, bool closed, BitMap*
 
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.low < b.low; });
   std::size_t next = 0;
-  Row spans{};
-  for (long long r = first; r <= last; ++r) {
-    std::size_t added = 0;
-    while (next < edges.size() && edges[next].low <= r) active.push_back(&edges[next++]), ++added;
+  RowBits bits;
+  for (long long r = first; r <= last;) {
+    while (next < edges.size() && edges[next].low <= r) active.push_back(&edges[next++]);
     std::erase_if(active, [r](const Edge* e) { return e->high <= r; });
-    crossings.clear();
+    // The rows up to the next start or end of an edge.
+    long long end = last + 1;
+    if (next < edges.size()) end = std::min(end, edges[next].low);
+    bool straight = true;
     for (const Edge* e : active) {
-      if (r == e->a.y) {
-        crossings.push_back(e->a.x);
-      } else if (r == e->b.y) {
-        crossings.push_back(e->b.x);
-      } else {
-        double x = double(e->b.x - e->a.x) / double(e->b.y - e->a.y) * double(r - e->a.y) + double(e->a.x);
-        crossings.push_back(std::llround(x));
-      }
+      end = std::min(end, e->high);
+      straight = straight && e->vertical;
     }
+    if (!straight) end = r + 1;
+    crossings.clear();
+    for (const Edge* e : active) crossings.push_back(Crossing(*e, r));
     // The active edges stay in the order of their last crossings, which the next row mostly keeps,
     // so sorting them along with the crossings is nearly linear.
     const std::size_t k = crossings.size();
-    if (added <= 8) {
-      for (std::size_t i = 1; i < k; ++i) {
-        const long long x = crossings[i];
-        const Edge* e = active[i];
-        std::size_t j = i;
-        for (; j > 0 && crossings[j - 1] > x; --j) crossings[j] = crossings[j - 1], active[j] = active[j - 1];
-        crossings[j] = x;
-        active[j] = e;
-      }
-    } else {
-      pairs.clear();
-      for (std::size_t i = 0; i < k; ++i) pairs.emplace_back(crossings[i], active[i]);
-      std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (std::size_t i = 0; i < k; ++i) crossings[i] = pairs[i].first, active[i] = pairs[i].second;
+    for (std::size_t i = 1; i < k; ++i) {
+      const long long x = crossings[i];
+      const Edge* e = active[i];
+      std::size_t j = i;
+      for (; j > 0 && crossings[j - 1] > x; --j) crossings[j] = crossings[j - 1], active[j] = active[j - 1];
+      crossings[j] = x;
+      active[j] = e;
     }
-    int lo = kMapStrips, hi = -1;
-    for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) SetSpan(spans, crossings[i], crossings[i + 1], lo, hi);
-    if (hi < lo) continue;
-    Put(target, overlap, int(r), spans, lo, hi);
-    std::fill(spans.begin() + lo, spans.begin() + hi + 1, 0u);
+    for (std::size_t i = 0; i + 1 < k; i += 2) bits.Add(crossings[i], crossings[i + 1]);
+    if (bits.lo <= bits.hi) {
+      bits.Put(target, overlap, r, end);
+      bits.Clear();
+    }
+    r = end;
   }
 }
 
@@ -390,6 +399,7 @@ struct Rasteriser::Walk {
   std::array<Level, db::kRefLevels> levels{};
   int error = kRunOk;
   bool stopped = false;
+  std::vector<PixelPoint> pts{}, px{};  // the object being drawn, in database units and in pixels
 
   bool Done() {
     if (!stopped && r.stop && r.stop()) stopped = true;
@@ -524,26 +534,41 @@ struct Rasteriser::Walk {
     out.reserve(points.size());
     for (const PixelPoint& q : points) {
       const double vx = double(q.x - f.x0) / f.pixel, vy = double(q.y - f.y0) / f.pixel;
-      PixelPoint px{std::llround(vx), std::llround(vy)};
-      if (r.roundingCheck && (double(px.x) != std::trunc(vx) || double(px.y) != std::trunc(vy)) &&
+      const PixelPoint p{RoundToPixel(vx), RoundToPixel(vy)};
+      if (r.roundingCheck && (double(p.x) != std::trunc(vx) || double(p.y) != std::trunc(vy)) &&
           !r.roundingCheck(double(q.x), double(q.y), outline))
         return false;
-      if (out.empty() || !(out.back() == px)) out.push_back(px);
+      if (out.empty() || !(out.back() == p)) out.push_back(p);
     }
     return true;
   }
 
   void FillSquare(long long x, long long y) {
     const long long d = modes.side;
-    std::vector<PixelPoint> pts{{x, y}, {x + d, y}, {x + d, y + d}, {x, y + d}, {x, y}}, px;
-    if (ToPixels(pts, false, px)) FillPolygon(target, std::move(px), true, modes.overlap);
+    FillBox(x, y, x + d, y + d);
   }
+
+  // A box with corners (l, b) and (r, t) in any order, traced from (l, b) along b first. Its corners
+  // become pixels each on its own, as every outline's points do; without the rounding check, whose
+  // questions come point by point, that is all the box needs.
+  void FillBox(long long l, long long b, long long rt, long long t) {
+    if (!r.roundingCheck) {
+      const long long pl = PixelX(l), pr = PixelX(rt), pb = PixelY(b), pt = PixelY(t);
+      // A box that became a line or a point covers no pixel.
+      if (pl != pr && pb != pt)
+        FillPixelRectangle(target, std::min(pl, pr), std::min(pb, pt), std::max(pl, pr), std::max(pb, pt), modes.overlap);
+      return;
+    }
+    pts = {{l, b}, {rt, b}, {rt, t}, {l, t}, {l, b}};
+    if (ToPixels(pts, false, px)) FillPolygon(target, px, true, modes.overlap);
+  }
+  long long PixelX(long long x) const { return RoundToPixel(double(x - f.x0) / f.pixel); }
+  long long PixelY(long long y) const { return RoundToPixel(double(y - f.y0) / f.pixel); }
 
   void MapObjects(int cell, const Turn& turn, long long ox, long long oy) {
     if (cell != r.lastCell_) ++r.cellSwitches_, r.lastCell_ = cell;
     auto data = r.Objects(cell, error);
     if (!data) return;
-    std::vector<PixelPoint> pts, px;
     // A flat cell's boxes are mostly outside the area: those are polled for in hundreds, not each.
     unsigned passed = 0;
     const std::vector<db::BoxRecord>& boxes = data->boxes[std::size_t(layer)];
@@ -579,8 +604,7 @@ struct Rasteriser::Walk {
         FillSquare(std::min(l, ri), std::min(bo, t));
         continue;
       }
-      pts = {{l, bo}, {ri, bo}, {ri, t}, {l, t}, {l, bo}};
-      if (ToPixels(pts, false, px)) FillPolygon(target, std::move(px), true, modes.overlap);
+      FillBox(l, bo, ri, t);
     }
     std::vector<db::PathPoint> placed, outline;
     for (const CellData::Path& path : data->paths[std::size_t(layer)]) {
@@ -604,13 +628,13 @@ struct Rasteriser::Walk {
       pts.clear();
       if (path.width == 0) {
         for (const db::PathPoint& v : placed) pts.push_back({v.x, v.y});
-        if (ToPixels(pts, false, px)) FillPolygon(target, std::move(px), false, modes.overlap);
+        if (ToPixels(pts, false, px)) FillPolygon(target, px, false, modes.overlap);
         continue;
       }
       // No cap on the outline's size: a long path is drawn whole rather than not at all.
       if (utilib::PathToOutline(placed, path.width, outline, 0) != db::OutlineStatus::Ok) continue;
       for (const db::PathPoint& v : outline) pts.push_back({v.x, v.y});
-      if (ToPixels(pts, true, px)) FillPolygon(target, std::move(px), true, modes.overlap);
+      if (ToPixels(pts, true, px)) FillPolygon(target, px, true, modes.overlap);
     }
   }
 };

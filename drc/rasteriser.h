@@ -12,6 +12,7 @@
 // shapes that only touch do not merge. Crossings are taken even-odd.
 #pragma once
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -67,7 +68,20 @@ struct PixelPoint {
 
 // Scan-fills a pixel polygon into `target` by the fill rule above. With `closed` false the first and
 // last points must be equal, else nothing is drawn. Rows and columns outside the map are skipped.
-void FillPolygon(BitMap& target, std::vector<PixelPoint> points, bool closed, BitMap* overlap = nullptr);
+void FillPolygon(BitMap& target, const std::vector<PixelPoint>& points, bool closed, BitMap* overlap = nullptr);
+// Columns x1 .. x2 - 1 of rows y1 .. y2 - 1, clipped to the map: what a box with those pixel corners
+// fills.
+void FillPixelRectangle(BitMap& target, long long x1, long long y1, long long x2, long long y2,
+                        BitMap* overlap = nullptr);
+
+// The nearest whole pixel, halves away from zero: what std::llround gives, worked out in place (a
+// rasteriser rounds every point it draws and every crossing of a slanted edge).
+inline long long RoundToPixel(double v) {
+  if (!(v > -9.0e18 && v < 9.0e18)) return std::llround(v);  // far past any map; NaN too
+  const long long whole = static_cast<long long>(v);       // towards zero
+  const double part = v - static_cast<double>(whole);      // exact
+  return part >= 0.5 ? whole + 1 : part <= -0.5 ? whole - 1 : whole;
+}
 
 class Rasteriser {
  public:

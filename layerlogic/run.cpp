@@ -43,27 +43,30 @@ void ClipTileToWindow(drc::BitMap& map, std::int64_t x0, std::int64_t y0, std::i
                       std::int64_t top) {
   if (x0 <= right && right < x0 + step) {
     const int c = static_cast<int>((right - x0) * kTilePixels / step);
-    for (int s = c >> 5; s < drc::kMapStrips; ++s) {
-      // Columns left of c keep their pixels in c's own strip.
-      const std::uint32_t keep = s == (c >> 5) && (c & 31) ? ~(0xFFFFFFFFu >> (c & 31)) : 0u;
-      std::uint32_t* strip = map.Strip(s);
-      for (int r = 0; r < map.WritableRows(); ++r) strip[r] &= keep;
+    // Columns left of c keep their pixels in c's own word.
+    const int wc = drc::ColumnWord(c);
+    const drc::MapWord keep = (c & 63) ? ~(drc::kAllOnes >> (c & 63)) : 0;
+    for (int r = 0; r < map.WritableRows(); ++r) {
+      drc::MapWord* row = map.Row(r);
+      row[wc] &= keep;
+      for (int w = wc + 1; w < drc::kMapWords; ++w) row[w] = 0;
     }
   }
   if (y0 <= top && top < y0 + step) {
     const int first = static_cast<int>((top - y0) * kTilePixels / step);
-    for (int s = 0; s < drc::kMapStrips; ++s) {
-      std::uint32_t* strip = map.Strip(s);
-      for (int r = first; r < map.WritableRows(); ++r) strip[r] = 0;
-    }
+    for (int r = first; r < map.WritableRows(); ++r) std::fill(map.Row(r), map.Row(r) + drc::kMapWords, drc::MapWord{0});
   }
 }
 
 void TileRows(const drc::BitMap& map, std::vector<RowWords>& rows) {
   rows.resize(kTilePixels);
-  for (int s = 0; s < kRowWords; ++s) {
-    const std::uint32_t* strip = map.Strip(s);
-    for (int r = 0; r < kTilePixels; ++r) rows[r][s] = strip[r];
+  static_assert(kRowWords == 2 * drc::kMapWords);
+  for (int r = 0; r < kTilePixels; ++r) {
+    const drc::MapWord* row = map.Row(r);
+    for (int w = 0; w < drc::kMapWords; ++w) {
+      rows[r][2 * w] = static_cast<std::uint32_t>(row[w] >> 32);
+      rows[r][2 * w + 1] = static_cast<std::uint32_t>(row[w]);
+    }
   }
 }
 

@@ -36,15 +36,16 @@ TEST(BitMap, PixelsOutsideTheWritableMapAreNeitherWrittenNorRead) {
   SetMapPixel(m, 0, 642, 1);
   SetMapPixel(m, 1023, 0, 1);
   EXPECT_EQ(SetPixels(m), (Pixels{{0, 642}, {1023, 0}}));
-  EXPECT_EQ(m.Word(31, 0), 1u);  // the rightmost column is the lowest bit of strip 31
-  EXPECT_EQ(m.Word(0, 642), 0x80000000u);
+  EXPECT_EQ(m.Row(0)[15], 1u);  // the rightmost column is the lowest bit of the row's last word
+  EXPECT_EQ(m.Row(642)[0], 0x8000000000000000u);
   SetMapPixel(m, 0, 642, 0);
   EXPECT_EQ(TestMapPixel(m, 0, 642), 0);
 }
 
-TEST(BitMap, SpansCoverHalfOpenColumnRangesAcrossStrips) {
+TEST(BitMap, SpansCoverHalfOpenColumnRangesAcrossWords) {
   for (auto [a, b] : std::vector<std::pair<long long, long long>>{
-           {0, 1}, {5, 9}, {31, 33}, {30, 70}, {0, 1024}, {-50, 3}, {1020, 5000}, {64, 64}, {9, 4}}) {
+           {0, 1}, {5, 9}, {31, 33}, {30, 70}, {63, 65}, {64, 128}, {60, 200}, {0, 1024}, {-50, 3}, {1020, 5000},
+           {64, 64}, {9, 4}}) {
     BitMap m = Map();
     SetMapSpan(m, 7, a, b);
     Pixels want;
@@ -53,18 +54,19 @@ TEST(BitMap, SpansCoverHalfOpenColumnRangesAcrossStrips) {
   }
 }
 
-TEST(BitMap, DoubleGrowsEachPixelLeftAndDownAcrossStrips) {
+TEST(BitMap, DoubleGrowsEachPixelLeftAndDownAcrossWords) {
   EXPECT_EQ(SetPixels([] {
               BitMap m = Map({{40, 10}});
               DoubleMap(m);
               return m;
             }()),
             (Pixels{{39, 9}, {40, 9}, {39, 10}, {40, 10}}));
-  BitMap m = Map({{32, 5}, {0, 3}, {700, 0}});
+  BitMap m = Map({{32, 5}, {64, 20}, {0, 3}, {700, 0}, {1023, 639}});
   DoubleMap(m);
-  // Column 32 reaches column 31 of the strip to its left; column 0 has nothing left of it; row 0
-  // grows neither left nor down.
-  EXPECT_EQ(SetPixels(m), (Pixels{{31, 4}, {32, 4}, {31, 5}, {32, 5}, {0, 2}, {0, 3}, {700, 0}}));
+  // Column 64 reaches column 63 of the word to its left; column 0 has nothing left of it; row 0
+  // grows neither left nor down; the top row and the last column grow as any other.
+  EXPECT_EQ(SetPixels(m), (Pixels{{31, 4}, {32, 4}, {31, 5}, {32, 5}, {63, 19}, {64, 19}, {63, 20}, {64, 20}, {0, 2},
+                                  {0, 3}, {700, 0}, {1022, 638}, {1023, 638}, {1022, 639}, {1023, 639}}));
 }
 
 TEST(BitMap, FullnessIgnoresTheBorderAndEmptinessSeesAnyPixel) {
@@ -135,7 +137,7 @@ TEST(BitMap, LayerLogicShapeHasItsOwnRows) {
   CopyMap(c, m);  // maps of another shape are left alone
   EXPECT_EQ(IsMapNotEmpty(c), 0);
   auto row = MapRow(m, 1024);
-  EXPECT_EQ(row[0], 0x00200000u);
+  EXPECT_EQ(row[0], 0x0020000000000000u);
   PutMapRow(m, 3, row);
   EXPECT_EQ(TestMapPixel(m, 10, 3), 1);
 }

@@ -73,11 +73,11 @@ PathSpec Text(int layer, std::int32_t size, std::int32_t x, std::int32_t y, cons
 
 Pixels SetPixels(const drc::BitMap& m) {
   Pixels out;
-  for (int s = 0; s < drc::kMapStrips; ++s)
-    for (int y = 0; y < m.Rows(); ++y)
-      if (std::uint32_t w = m.Word(s, y))
-        for (int b = 0; b < 32; ++b)
-          if (w & drc::ColumnBit(b)) out.insert({32 * s + b, y});
+  for (int y = 0; y < m.Rows(); ++y)
+    for (int w = 0; w < drc::kMapWords; ++w)
+      if (drc::MapWord word = m.Row(y)[w])
+        for (int b = 0; b < 64; ++b)
+          if (word & drc::ColumnBit(b)) out.insert({64 * w + b, y});
   return out;
 }
 

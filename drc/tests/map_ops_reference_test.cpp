@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bitset>
 #include <random>
+#include <vector>
 
 #include "drc/map_ops.h"
 
@@ -13,76 +15,70 @@ namespace {
 
 // ---- The models ----
 
-// The expansion's moves as first written: one move of the whole map by one pixel per pass.
-void RefOrShifted(BitMap& dst, const BitMap& src, int dx, int dy) {
-  const int rows = dst.Rows();
-  const int first = std::max(0, dy), last = std::min(rows, rows + dy);
-  for (int s = 0; s < kMapStrips; ++s) {
-    std::uint32_t* d = dst.Strip(s);
-    const std::uint32_t* w = src.Strip(s);
-    if (dx == 0) {
-      for (int y = first; y < last; ++y) d[y] |= w[y - dy];
-    } else if (dx > 0) {
-      if (s == 0) {
-        for (int y = first; y < last; ++y) d[y] |= w[y - dy] >> 1;
-      } else {
-        const std::uint32_t* l = src.Strip(s - 1);
-        for (int y = first; y < last; ++y) d[y] |= (w[y - dy] >> 1) | (l[y - dy] << 31);
-      }
-    } else if (s + 1 == kMapStrips) {
-      for (int y = first; y < last; ++y) d[y] |= w[y - dy] << 1;
-    } else {
-      const std::uint32_t* r = src.Strip(s + 1);
-      for (int y = first; y < last; ++y) d[y] |= (w[y - dy] << 1) | (r[y - dy] >> 31);
-    }
+// A map as rows of 1024 bits, bit x for column x, read and written pixel by pixel: the models work
+// on these, apart from the maps' own words.
+using Picture = std::vector<std::bitset<kMapWidth>>;
+
+Picture PictureOf(const BitMap& m) {
+  Picture p(std::size_t(m.Rows()));
+  for (int y = 0; y < m.Rows(); ++y)
+    for (int x = 0; x < kMapWidth; ++x) p[std::size_t(y)][std::size_t(x)] = TestMapPixel(m, x, y);
+  return p;
+}
+
+struct Registers {
+  Picture R, S, T, G1, G2;
+};
+
+// dst |= src moved dx right and dy up, the expansion's moves as first written: a whole map by one
+// pixel per pass.
+void RefOrShifted(Picture& dst, const Picture& src, int dx, int dy) {
+  const int rows = int(dst.size());
+  for (int y = std::max(0, dy); y < std::min(rows, rows + dy); ++y) {
+    const auto& row = src[std::size_t(y - dy)];
+    dst[std::size_t(y)] |= dx > 0 ? row << 1 : dx < 0 ? row >> 1 : row;
   }
 }
 
-// Pixel by pixel: a clear pixel between two set ones, across or up.
-void RefPinchMarks(const BitMap& g, BitMap& t) {
-  for (int y = 1; y + 1 < g.Rows(); ++y)
-    for (int x = 0; x < kMapWidth; ++x) {
-      if (TestMapPixel(g, x, y)) continue;
-      const bool across = x > 0 && x + 1 < kMapWidth && TestMapPixel(g, x - 1, y) && TestMapPixel(g, x + 1, y);
-      const bool up = TestMapPixel(g, x, y - 1) && TestMapPixel(g, x, y + 1);
-      if (across || up) SetMapPixel(t, x, y, 1);
-    }
+// A clear pixel between two set ones, across or up, rows 1..rows-2.
+void RefPinchMarks(const Picture& g, Picture& t) {
+  for (std::size_t y = 1; y + 1 < g.size(); ++y) {
+    const auto& row = g[y];
+    t[y] |= ~row & (((row << 1) & (row >> 1)) | (g[y - 1] & g[y + 1]));
+  }
 }
 
-bool RefSettled(const BitMap& g) {
-  const std::uint32_t first = g.Word(0, 0);
-  if (first != 0 && first != 0xFFFFFFFFu) return false;
-  for (int s = 0; s < kMapStrips; ++s)
-    for (int r = 0; r < g.Rows(); ++r)
-      if (g.Word(s, r) != first) return false;
+bool RefSettled(const Picture& g) {
+  const bool empty = g[0].none(), full = g[0].all();
+  if (!empty && !full) return false;
+  for (const auto& row : g)
+    if (empty ? row.any() : !row.all()) return false;
   return true;
 }
 
-void RefAndInto(BitMap& t, const BitMap& a, const BitMap& b) {
-  for (int s = 0; s < kMapStrips; ++s)
-    for (int r = 0; r < t.Rows(); ++r) t.Word(s, r) |= a.Word(s, r) & b.Word(s, r);
+void RefAndInto(Picture& t, const Picture& a, const Picture& b) {
+  for (std::size_t y = 0; y < t.size(); ++y) t[y] |= a[y] & b[y];
 }
 
-void RefDoubleMap(BitMap& m) {
-  BitMap out;
-  ASSERT_TRUE(out.Allocate(m.Rows(), m.WritableRows()));
-  // Rows 1.. grow left; every grown row then ORs into the one below; row 0 keeps what it had.
-  for (int y = 0; y < m.Rows(); ++y)
-    for (int x = 0; x < kMapWidth; ++x) {
-      auto grown = [&](int gx, int gy) {
-        return TestMapPixel(m, gx, gy) || (gy >= 1 && gx + 1 < kMapWidth && TestMapPixel(m, gx + 1, gy));
-      };
-      bool on = grown(x, y) || (y + 1 < m.Rows() && grown(x, y + 1));
-      if (y == 0) on = TestMapPixel(m, x, 0) || (m.Rows() > 1 && grown(x, 1));
-      SetMapPixel(out, x, y, on);
-    }
-  CopyMap(m, out);
+void RefOr(Picture& t, const Picture& a) {
+  for (std::size_t y = 0; y < t.size(); ++y) t[y] |= a[y];
 }
 
-void RefExpandMap(CheckMaps& m, bool two, int n) {
-  ClearMap(m.T);
-  CopyMap(m.G1, m.R);
-  if (two) CopyMap(m.G2, m.S);
+Picture Cleared(std::size_t rows) { return Picture(rows); }
+
+// Rows 1.. grow left; every grown row then ORs into the one below; row 0 keeps what it had.
+void RefDoubleMap(Picture& m) {
+  const std::size_t rows = m.size();
+  auto grown = [&](std::size_t y) { return y >= 1 ? m[y] | (m[y] >> 1) : m[y]; };
+  Picture out(rows);
+  for (std::size_t y = 0; y < rows; ++y) out[y] = grown(y) | (y + 1 < rows ? grown(y + 1) : std::bitset<kMapWidth>());
+  m = out;
+}
+
+void RefExpandMap(Registers& m, bool two, int n) {
+  m.T = Cleared(m.R.size());
+  m.G1 = m.R;
+  if (two) m.G2 = m.S;
   auto grow = [&](int dx, int dy) {
     RefOrShifted(m.G1, m.R, dx, dy);
     if (two) {
@@ -97,8 +93,8 @@ void RefExpandMap(CheckMaps& m, bool two, int n) {
   int o = 0, d = 0;
   bool stepped = false;
   while (o + d < n) {
-    CopyMap(m.R, m.G1);
-    if (two) CopyMap(m.S, m.G2);
+    m.R = m.G1;
+    if (two) m.S = m.G2;
     if (d + 1 <= 0.7071 * o) {
       grow(1, -1), pinch(), grow(1, 1), pinch();
       ++d;
@@ -118,53 +114,54 @@ void RefExpandMap(CheckMaps& m, bool two, int n) {
     if (RefSettled(m.G1) && (!two || RefSettled(m.G2))) break;
   }
   if (!stepped && two) {
-    AndMaps(m.R, m.S);
-    CopyMap(m.T, m.R);
+    for (std::size_t y = 0; y < m.R.size(); ++y) m.R[y] &= m.S[y];
+    m.T = m.R;
   }
   RefDoubleMap(m.T);
-  CopyMap(m.R, m.T);
-  CopyMap(m.S, m.G1);
-  if (two) OrMaps(m.S, m.G2);
+  m.R = m.T;
+  m.S = m.G1;
+  if (two) RefOr(m.S, m.G2);
 }
 
 // Marks the middle of every gap of 2..n pixels from an edge of `from` to the next set pixel of `to`.
-void RefMarkGaps(const BitMap& from, const BitMap& to, BitMap& t, int n) {
+void RefMarkGaps(const Picture& from, const Picture& to, Picture& t, int n) {
   if (n < 2) return;
-  const int rows = from.Rows();
+  const int rows = int(from.size());
+  auto at = [](const Picture& p, int x, int y) { return bool(p[std::size_t(y)][std::size_t(x)]); };
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x + n < kMapWidth; ++x) {
-      if (!TestMapPixel(from, x, y) || TestMapPixel(from, x + 1, y)) continue;
+      if (!at(from, x, y) || at(from, x + 1, y)) continue;
       for (int k = 2; k <= n; ++k)
-        if (TestMapPixel(to, x + k, y)) {
-          SetMapPixel(t, x + k / 2, y, 1);
+        if (at(to, x + k, y)) {
+          t[std::size_t(y)][std::size_t(x + k / 2)] = true;
           break;
         }
     }
   for (int x = 0; x < kMapWidth; ++x)
     for (int y = 0; y + n < rows; ++y) {
-      if (!TestMapPixel(from, x, y) || TestMapPixel(from, x, y + 1)) continue;
+      if (!at(from, x, y) || at(from, x, y + 1)) continue;
       for (int k = 2; k <= n; ++k)
-        if (TestMapPixel(to, x, y + k)) {
-          SetMapPixel(t, x, y + k / 2, 1);
+        if (at(to, x, y + k)) {
+          t[std::size_t(y + k / 2)][std::size_t(x)] = true;
           break;
         }
     }
 }
 
-void RefGaugeMap(CheckMaps& m, bool two, int n) {
-  ClearMap(m.T);
-  CopyMap(m.G1, m.R);
+void RefGaugeMap(Registers& m, bool two, int n) {
+  m.T = Cleared(m.R.size());
+  m.G1 = m.R;
   if (two) {
-    CopyMap(m.G2, m.S);
+    m.G2 = m.S;
     RefMarkGaps(m.G1, m.G2, m.T, n);
     RefMarkGaps(m.G2, m.G1, m.T, n);
   } else {
     RefMarkGaps(m.G1, m.G1, m.T, n);
   }
   RefDoubleMap(m.T);
-  CopyMap(m.R, m.T);
-  CopyMap(m.S, m.G1);
-  if (two) OrMaps(m.S, m.G2);
+  m.R = m.T;
+  m.S = m.G1;
+  if (two) RefOr(m.S, m.G2);
 }
 
 // ---- Random maps ----
@@ -204,17 +201,10 @@ void RandomMap(BitMap& m, std::mt19937& rng) {
   }
 }
 
-bool SameMap(const BitMap& a, const BitMap& b) {
-  for (int s = 0; s < kMapStrips; ++s)
-    for (int r = 0; r < a.Rows(); ++r)
-      if (a.Word(s, r) != b.Word(s, r)) return false;
-  return true;
-}
-
 // The registers; T and the scratch maps are the operators' own.
-void ExpectSameMaps(const CheckMaps& a, const CheckMaps& b) {
-  EXPECT_TRUE(SameMap(a.R, b.R));
-  EXPECT_TRUE(SameMap(a.S, b.S));
+void ExpectSameMaps(const CheckMaps& a, const Registers& b) {
+  EXPECT_TRUE(PictureOf(a.R) == b.R);
+  EXPECT_TRUE(PictureOf(a.S) == b.S);
 }
 
 int RandomSpan(std::mt19937& rng) {
@@ -226,16 +216,15 @@ int RandomSpan(std::mt19937& rng) {
 
 TEST(MapOperatorsAgainstModels, ExpansionOfRandomMaps) {
   std::mt19937 rng(35);
-  CheckMaps a = NewMaps(), b = NewMaps();
+  CheckMaps a = NewMaps();
   for (int round = 0; round < 48; ++round) {
     const bool two = round % 2;
     const int n = RandomSpan(rng);
     SCOPED_TRACE(testing::Message() << "round " << round << ", span " << n << (two ? ", R and S" : ", R"));
     RandomMap(a.R, rng), RandomMap(a.S, rng);
-    CopyMap(b.R, a.R), CopyMap(b.S, a.S);
+    Registers b{PictureOf(a.R), PictureOf(a.S), {}, {}, {}};
     // The scratch maps' old contents must not show through.
     RandomMap(a.G1, rng), RandomMap(a.G2, rng), RandomMap(a.T, rng);
-    CopyMap(b.G1, a.G1), CopyMap(b.G2, a.G2), CopyMap(b.T, a.T);
     ExpandMap(a, two, n);
     RefExpandMap(b, two, n);
     ExpectSameMaps(a, b);
@@ -244,28 +233,29 @@ TEST(MapOperatorsAgainstModels, ExpansionOfRandomMaps) {
 
 TEST(MapOperatorsAgainstModels, GaugeAndDoublingOfRandomMaps) {
   std::mt19937 rng(36);
-  CheckMaps a = NewMaps(), b = NewMaps();
+  CheckMaps a = NewMaps();
   for (int round = 0; round < 40; ++round) {
     const bool two = round % 2;
     const int n = RandomSpan(rng);
     SCOPED_TRACE(testing::Message() << "round " << round << ", span " << n << (two ? ", R and S" : ", R"));
     RandomMap(a.R, rng), RandomMap(a.S, rng);
-    CopyMap(b.R, a.R), CopyMap(b.S, a.S);
+    Registers b{PictureOf(a.R), PictureOf(a.S), {}, {}, {}};
+    // The scratch maps' old contents must not show through.
+    RandomMap(a.G1, rng), RandomMap(a.G2, rng), RandomMap(a.T, rng);
     GaugeMap(a, two, n);
     RefGaugeMap(b, two, n);
     ExpectSameMaps(a, b);
   }
   // The doubling alone, of the taller maps of layer logic too.
   for (int rows : {kCheckRows, kTileRows}) {
-    BitMap m, ref;
+    BitMap m;
     ASSERT_TRUE(m.Allocate(rows, rows == kCheckRows ? kCheckWritableRows : rows));
-    ASSERT_TRUE(ref.Allocate(m.Rows(), m.WritableRows()));
     for (int round = 0; round < 6; ++round) {
       RandomMap(m, rng);
-      CopyMap(ref, m);
+      Picture ref = PictureOf(m);
       DoubleMap(m);
       RefDoubleMap(ref);
-      EXPECT_TRUE(SameMap(m, ref)) << rows << " rows, round " << round;
+      EXPECT_TRUE(PictureOf(m) == ref) << rows << " rows, round " << round;
     }
   }
 }

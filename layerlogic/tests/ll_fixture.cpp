@@ -78,8 +78,8 @@ Output ReadOutput(const std::string& text) {
 
 void RecordingView::ShowMap(const drc::BitMap& map, std::string_view area) {
   int set = 0;
-  for (int s = 0; s < drc::kMapStrips; ++s)
-    for (int r = 0; r < 1024; ++r) set += __builtin_popcount(map.Word(s, r));
+  for (int r = 0; r < 1024; ++r)
+    for (int w = 0; w < drc::kMapWords; ++w) set += __builtin_popcountll(map.Row(r)[w]);
   events.push_back("show map " + std::string(area) + " " + std::to_string(set));
 }
 
