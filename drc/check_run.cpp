@@ -213,7 +213,8 @@ struct Worker {
   }
 
   // The check's values, before the areas of a check start.
-  void Begin(const Machine& main) {
+  void Begin(const Machine& main, const Check& check) {
+    m->Plan(check.operators);
     m->checkNumber = main.checkNumber;
     m->title = main.title;
     m->geometry = main.geometry;
@@ -230,8 +231,9 @@ struct Worker {
     log.events.clear();
     w.frame = AreaFrameAt(w.geometry, a.x0, a.y0);
     ClearMap(maps.R);
-    for (const std::string& line : check.operators) {
-      const int r = w.ExecOperator(line);
+    for (std::size_t i = 0; i < check.operators.size(); ++i) {
+      const std::string& line = check.operators[i];
+      const int r = w.ExecOperator(line, int(i));
       if (w.runError != kRunOk || job.abort) break;
       if (r == 0) break;
       if (r < 0) {
@@ -410,8 +412,9 @@ int Run::Area() {
   }
   if (!m_.job.abort) {
     ClearMap(m_.maps.R);
-    for (const std::string& line : check_.operators) {
-      const int r = m_.ExecOperator(line);
+    for (std::size_t i = 0; i < check_.operators.size(); ++i) {
+      const std::string& line = check_.operators[i];
+      const int r = m_.ExecOperator(line, int(i));
       if (m_.runError != kRunOk || m_.job.abort) break;
       if (r == 0) break;
       if (r < 0) {
@@ -488,7 +491,7 @@ int Run::AreasOnCores(int cores) {
     workers_.clear();
     return -1;
   }
-  for (auto& w : workers_) w->Begin(m_);
+  for (auto& w : workers_) w->Begin(m_, check_);
   // The cores work the areas ahead in the run's order, at most `window` of them beyond the one this
   // thread takes next; this thread takes each in turn as it is done (shows it, reports it, pauses).
   const std::size_t window = (ShowsMaps(check_) ? 4 : 16) * workers_.size();
@@ -701,6 +704,7 @@ RunOutcome Run::Go() {
     }
     m_.geometry = p.geometry;
     m_.side = m_.geometry.D;
+    m_.Plan(check_.operators);
     StartPosition(s_, w_, m_.geometry, u_, x0_, y0_);
     total_ = CountRemainingAreas(w_, m_.geometry, w_.bottom - m_.geometry.guard, w_.left - m_.geometry.guard);
     done_ = total_ - CountRemainingAreas(w_, m_.geometry, y0_, x0_);

@@ -75,6 +75,74 @@ void Machine::Store(const BitMap& m, int key) {
   job.abort = true;
 }
 
+void Machine::StoreMapped(int key) {
+  if (slots.Exchange(maps.T, key)) return;
+  job.ui->Box(kProgram, "Map Storage Allocation Failed", tell::Buttons::Ok);
+  job.abort = true;
+}
+
+void Machine::Push(int key, int index) {
+  if (!slots.Has(key)) {
+    CopyMap(maps.S, maps.R);
+    return;
+  }
+  // R goes to S whole, and S's old map is of no further use: the two change places.
+  SwapMaps(maps.S, maps.R);
+  if (LastUse(index)) slots.Take(maps.R, key);
+  else slots.Load(maps.R, key);
+}
+
+namespace {
+
+// The slot a line stores into or reads from (0: none), and which.
+struct SlotUse {
+  int key = 0;
+  bool store = false;
+};
+
+SlotUse SlotOf(std::string_view line) {
+  const std::vector<std::string> pieces = Split(line);
+  const std::string name = UpperCase(pieces[0]);
+  const bool hasArg = pieces.size() > 1 && !pieces[1].empty();
+  if (name == "MAPR") return {1, true};
+  if (name == "PUSHR") return {1, false};
+  if (!hasArg) return {};
+  const int key = MapSlots::Key(pieces[1]);
+  if (name == "MAP") return {key, true};
+  if (name == "PUSH" || name == "DSP") return {key, false};
+  return {};
+}
+
+}  // namespace
+
+void Machine::Plan(const std::vector<std::string>& lines) {
+  // An area runs a first part of the list (a line may end it). A read of a slot is its last use when
+  // no later line reads it before storing it again, and every area stores the slot before it first
+  // reads it: what the slot holds after that read is then never read, in this area or the next.
+  std::vector<SlotUse> uses;
+  for (const std::string& line : lines) uses.push_back(SlotOf(line));
+  lastUse_.assign(lines.size(), 0);
+  for (std::size_t i = 0; i < uses.size(); ++i) {
+    if (!uses[i].key || uses[i].store) continue;
+    const int key = uses[i].key;
+    bool storedFirst = false;
+    for (std::size_t j = 0; j < uses.size(); ++j)
+      if (uses[j].key == key) {
+        storedFirst = uses[j].store;
+        break;
+      }
+    bool readAgain = false;
+    for (std::size_t j = i + 1; j < uses.size() && !readAgain; ++j) {
+      if (uses[j].key != key) continue;
+      if (uses[j].store) break;
+      readAgain = true;
+    }
+    // DSP shows the slot through T: it keeps its copy.
+    const std::string name = UpperCase(Split(lines[i])[0]);
+    lastUse_[i] = storedFirst && !readAgain && name != "DSP";
+  }
+}
+
 void Machine::CloseMapper() {
   if (!mapperOpen) return;
   view.CloseMapper();
@@ -121,7 +189,9 @@ void Machine::Copy() {
   mapName = file;
 }
 
-int Machine::ExecOperator(std::string_view line) {
+int Machine::ExecOperator(std::string_view line) { return ExecOperator(line, -1); }
+
+int Machine::ExecOperator(std::string_view line, int index) {
   const std::vector<std::string> pieces = Split(line);
   const std::string name = UpperCase(pieces[0]);
   if (name.size() < 3) return -1;
@@ -151,7 +221,7 @@ int Machine::ExecOperator(std::string_view line) {
     }
     // The rasteriser draws into T alone, so R and S come through unchanged.
     MapInto(maps.T, *n, {});
-    if (runError == kRunOk) Store(maps.T, *n + 1);
+    if (runError == kRunOk) StoreMapped(*n + 1);
     return 1;
   }
   if (name == "MAPR") {
@@ -182,8 +252,7 @@ int Machine::ExecOperator(std::string_view line) {
   if (name == "PUSH") {
     if (!arg(1)) return -1;
     Status(utilib::Format("Pushing %s ...", std::string(text(1)).c_str()));
-    CopyMap(S, R);
-    slots.Load(R, MapSlots::Key(text(1)));
+    Push(MapSlots::Key(text(1)), index);
     return 1;
   }
   if (name == "POPR") {
@@ -193,8 +262,7 @@ int Machine::ExecOperator(std::string_view line) {
   }
   if (name == "PUSHR") {
     Status("Pushing R ...");
-    CopyMap(S, R);
-    slots.Load(R, 1);
+    Push(1, index);
     return 1;
   }
   if (name == "EXPR" || name == "EXPRS" || name == "GAGR" || name == "GAGRS") {
@@ -275,7 +343,7 @@ int Machine::ExecOperator(std::string_view line) {
     MapInto(maps.T, *n, overlap);
     DoubleMap(R);
     ClearMapBorder(R);
-    CopyMap(S, maps.T);
+    SwapMaps(S, maps.T);
     return 1;
   }
   if (name == "SIZE") {
@@ -287,11 +355,11 @@ int Machine::ExecOperator(std::string_view line) {
     squares.side = static_cast<std::int32_t>(side);
     MapInto(maps.G1, *n, squares);
     if (runError == kRunOk && !job.abort) MapInto(maps.T, *n, {});
-    CopyMap(R, maps.G1);
+    SwapMaps(R, maps.G1);
     XorMaps(R, maps.T);
     DoubleMap(R);
     ClearMapBorder(R);
-    CopyMap(S, maps.T);
+    SwapMaps(S, maps.T);
     return 1;
   }
   return -1;

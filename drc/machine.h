@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "drc/map_ops.h"
 #include "drc/markers.h"
@@ -99,6 +100,11 @@ struct Machine {
   // 1: go on with the next line; 0: the area's list ends here; -1: a syntax error. A run error or
   // the job's abort flag, set meanwhile, ends the run (the caller looks).
   int ExecOperator(std::string_view line);
+  // The same for line `index` of the check's list given to Plan: a load of a map slot that nothing
+  // reads again may then take the slot's map instead of a copy of it.
+  int ExecOperator(std::string_view line, int index);
+  // The check's operator lines, before its first area.
+  void Plan(const std::vector<std::string>& lines);
   // What another machine showed in the area's map window, shown here as it showed it: the picture
   // becomes this area's map, which a later Copy writes.
   void ShowMapperPicture(gfx::Surface picture, std::string_view line1, std::string_view line2);
@@ -113,6 +119,12 @@ struct Machine {
   void Status(const std::string& text);
   void MapInto(BitMap& target, int layer, const RasterModes& modes);
   void Store(const BitMap& m, int key);
+  void StoreMapped(int key);  // T, which holds nothing afterwards
+  // PUSH: S = R, then R = the slot (R unchanged when there is none).
+  void Push(int key, int index);
+  bool LastUse(int index) const { return index >= 0 && std::size_t(index) < lastUse_.size() && lastUse_[std::size_t(index)]; }
+
+  std::vector<char> lastUse_;  // by line of the planned check
   void Show(std::string_view colour, std::string_view density);
 };
 

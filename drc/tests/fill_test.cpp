@@ -3,6 +3,9 @@
 // outlines, self-crossing ones included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <random>
 #include <set>
 #include <utility>
@@ -160,6 +163,107 @@ TEST(Fill, OverlapModeMarksPixelsCoveredTwice) {
   EXPECT_EQ(SetPixels(twice), want);
   // The triangle reaches above the boxes, where it is covered once only.
   EXPECT_TRUE(SetPixels(tri).count({0, 12}));
+}
+
+// The fill as its rule is written, a pixel at a time: each row's crossings from the edges in outline
+// order (a vertex's x on its row where the outline passes through it, else the edge's x on the row
+// from the division of its ends, rounded half away from zero by the library), sorted, and each pair
+// set from the first to the second, the second left out; in overlap mode a pixel already set goes
+// to the overlap map too.
+void ReferenceFill(BitMap& m, Poly p, BitMap* overlap = nullptr) {
+  if (!(p.front() == p.back())) p.push_back(p.front());
+  long long low = p[0].y, high = p[0].y;
+  for (const PixelPoint& q : p) low = std::min(low, q.y), high = std::max(high, q.y);
+  for (long long r = std::max(low, 0LL); r < std::min(high, 640LL); ++r) {
+    std::vector<long long> xs;
+    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
+      const PixelPoint a = p[i], b = p[i + 1];
+      if (a.y == b.y || r < std::min(a.y, b.y) || r >= std::max(a.y, b.y)) continue;
+      if (r == a.y) xs.push_back(a.x);
+      else if (r == b.y) xs.push_back(b.x);
+      else xs.push_back(std::llround(double(b.x - a.x) / double(b.y - a.y) * double(r - a.y) + double(a.x)));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (std::size_t i = 0; i + 1 < xs.size(); i += 2)
+      for (long long x = std::max(xs[i], 0LL); x < std::min(xs[i + 1], 1024LL); ++x) {
+        if (overlap && TestMapPixel(m, int(x), int(r))) SetMapPixel(*overlap, int(x), int(r), 1);
+        SetMapPixel(m, int(x), int(r), 1);
+      }
+  }
+}
+
+// Outlines of every kind against the rule a pixel at a time, the fills going into maps that already
+// hold shapes (in overlap mode, too): slanted edges whose crossings fall on pixel middles, rectilinear
+// outlines in bands of rows, boxes, and outlines far past the map.
+TEST(Fill, GivesThePixelsOfTheRuleAsWrittenOnEveryKindOfOutline) {
+  std::mt19937 rng(40);
+  auto pick = [&](long long a, long long b) { return std::uniform_int_distribution<long long>(a, b)(rng); };
+  enum Kind { Slanted, HalfSlopes, Staircase, Box, Far, Huge, kKinds };
+  for (int round = 0; round < 240; ++round) {
+    const Kind kind = Kind(round % kKinds);
+    Poly poly;
+    const int n = int(pick(3, 14));
+    if (kind == Slanted) {
+      for (int k = 0; k < n; ++k) poly.push_back({pick(-40, 1070), pick(-40, 680)});
+    } else if (kind == HalfSlopes) {
+      // Edges rising 2, 6 or 10 rows per run of odd columns: crossings exactly between two pixels,
+      // where only the rounding of the quotient decides.
+      long long x = pick(0, 900), y = pick(0, 500);
+      for (int k = 0; k < n; ++k) {
+        poly.push_back({x, y});
+        const long long rise = std::array<long long, 3>{2, 6, 10}[std::size_t(pick(0, 2))];
+        x += (2 * pick(-20, 20) + 1) * (pick(0, 1) ? 1 : -1);
+        y += pick(0, 1) ? rise : -rise;
+      }
+    } else if (kind == Staircase) {
+      long long x = pick(-5, 1000), y = pick(-5, 600);
+      poly.push_back({x, y});
+      for (int k = 0; k < n; ++k) {
+        x = pick(-5, 1030);
+        poly.push_back({x, y});
+        y = pick(-5, 645);
+        poly.push_back({x, y});
+      }
+      poly.push_back({poly.front().x, y});
+    } else if (kind == Box) {
+      const long long a = pick(-30, 1050), b = pick(-30, 670), w = pick(-70, 70), h = pick(-70, 70);
+      poly = {{a, b}, {a + w, b}, {a + w, b + h}, {a, b + h}};
+    } else if (kind == Far) {
+      for (int k = 0; k < n; ++k) poly.push_back({pick(-3000000, 3000000), pick(-2000000, 2000000)});
+    } else {
+      // Points a wide path's outline may reach at a pixel of one database unit.
+      for (int k = 0; k < n; ++k) poly.push_back({pick(-(1LL << 34), 1LL << 34), pick(-(1LL << 34), 1LL << 34)});
+    }
+    poly.push_back(poly.front());
+    SCOPED_TRACE(testing::Message() << "round " << round << ", kind " << kind);
+    BitMap got = NewMap(), want = NewMap(), gotTwice = NewMap(), wantTwice = NewMap();
+    // What the map held before.
+    for (int k = 0; k < 20; ++k) {
+      const long long a = pick(0, 1000), b = pick(0, 620);
+      FillPixelRectangle(got, a, b, a + pick(1, 200), b + pick(1, 100));
+    }
+    CopyMap(want, got);
+    const bool overlap = round % 3 == 0;
+    FillPolygon(got, poly, true, overlap ? &gotTwice : nullptr);
+    ReferenceFill(want, poly, overlap ? &wantTwice : nullptr);
+    int differing = 0;
+    for (int y = 0; y < got.WritableRows(); ++y)
+      differing += MapRow(got, y) != MapRow(want, y) || MapRow(gotTwice, y) != MapRow(wantTwice, y);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+TEST(Fill, PixelRoundingIsTheLibrarysRoundingHalfAwayFromZero) {
+  const double halves[] = {0.0, 0.5, -0.5, 1.5, -1.5, 2.5, 0.49999999999999994, -0.49999999999999994, 1e15 + 0.5,
+                           4503599627370495.5, 4503599627370497.0, 9007199254740993.0, -3.4999999999999996,
+                           1023.5, 639.5, -0.0, 1e-300, 8.9e18, -8.9e18};
+  for (double v : halves) EXPECT_EQ(RoundToPixel(v), std::llround(v)) << v;
+  std::mt19937_64 rng(41);
+  std::uniform_real_distribution<double> wide(-1e12, 1e12), near(-3000, 3000);
+  for (int i = 0; i < 100000; ++i) {
+    const double v = i % 2 ? wide(rng) : std::round(near(rng) * 2) / 2 + (i % 4 == 0 ? 1e-13 : 0);
+    ASSERT_EQ(RoundToPixel(v), std::llround(v)) << v;
+  }
 }
 
 }  // namespace

@@ -155,6 +155,49 @@ TEST(Machine, LogicOperatorsClearTheBorder) {
   EXPECT_EQ(IsMapNotEmpty(R), 0);
 }
 
+bool SameRows(const BitMap& a, const BitMap& b) {
+  for (int y = 0; y < a.Rows(); ++y)
+    if (MapRow(a, y) != MapRow(b, y)) return false;
+  return true;
+}
+
+// A check's last load of a map slot takes the slot's map instead of a copy. Operator lists that load
+// slots once, twice, before storing them, through PUSHR and DSP, run over three areas on a machine
+// that was given the list and one that was not: after every line R and S are the same on both.
+TEST(Machine, LoadsThatTakeTheSlotsMapGiveWhatCopiesGive) {
+  const std::vector<std::vector<std::string>> lists = {
+      {"MAP,1", "PUSH,1", "NOTR", "GAGR", "TESTR"},
+      {"MAP,2", "MAP,1", "PUSH,1", "NOTR", "PUSH,2", "EXPRS", "TESTR"},
+      {"MAP,1", "MAP,2", "PUSH,1", "PUSH,2", "ANDRS", "PUSH,2", "NOTR", "SWPRS", "EXPRS"},
+      {"MAP,1", "PUSH,1", "PUSH,1", "XORRS", "MAPR", "PUSH,2", "PUSHR", "PUSH,0", "ORRS"},
+      {"PUSH,1", "MAP,1", "PUSH,1", "ORRS", "MAP,2", "PUSH,2", "MAP,2", "PUSH,2", "XORRS"},
+      {"MAP,2", "DSP,2,R,1", "PUSH,2", "DBLR", "PUSH,2", "POPR", "MAP,0", "PUSHR", "SWPRS", "PUSHR"},
+      {"MAP,1", "PUSH,1", "JRC", "MAP,2", "PUSH,2", "PUSH,1"},
+  };
+  const std::vector<CellSpec> cells = {Cell("TOP", 1, {0, 0, 3000, 600},
+                                            {Box(1, 100, 100, 300, 200), Box(1, 305, 120, 500, 400),
+                                             Box(2, 250, 150, 320, 330), Box(2, 1500, 100, 1700, 300),
+                                             Box(1, 1690, 90, 1800, 250), Box(2, 2900, 500, 2990, 590)})};
+  for (const auto& list : lists) {
+    SCOPED_TRACE(list.front() + " ... " + list.back());
+    Bench planned(cells), copied(cells);
+    planned.m->Plan(list);
+    for (long long x0 : {0LL, 1000LL, 2200LL}) {
+      for (Bench* b : {&planned, &copied}) {
+        b->m->frame.x0 = x0, b->m->frame.x1 = x0 + 1024;
+        ClearMap(b->maps.R);
+      }
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        const int a = planned.m->ExecOperator(list[i], int(i)), c = copied.m->ExecOperator(list[i]);
+        ASSERT_EQ(a, c) << list[i];
+        EXPECT_TRUE(SameRows(planned.maps.R, copied.maps.R)) << x0 << " " << list[i];
+        EXPECT_TRUE(SameRows(planned.maps.S, copied.maps.S)) << x0 << " " << list[i];
+        if (a == 0) break;
+      }
+    }
+  }
+}
+
 TEST(Machine, SpansOfGaugeAndExpansionFollowTheCheck) {
   Bench b;
   BitMap& R = b.maps.R;

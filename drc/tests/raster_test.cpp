@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 
 #include "drc/rasteriser.h"
 #include "drc/tests/drc_fixture.h"
@@ -160,6 +161,40 @@ TEST(Raster, NestedInstancesAreMirroredOrTurnedFirstThenTurnedByTheirHolderThenO
       }
       EXPECT_EQ(MapOf(d, "TOP", 1, Frame(300, 100, 1)), want);
     }
+}
+
+// A box goes into the map straight from its corners; traced as a polygon of the same five points it
+// takes the general way (each point to a pixel, then the fill). Both give the same pixels, placed in
+// every orientation, at pixel sizes that round corners up, down and on halves, in areas that cut
+// the shapes, and as squares at their corners in fixed-size mode.
+TEST(Raster, BoxesFillWhatTheSameOutlinesAsPolygonsFill) {
+  std::mt19937 rng(42);
+  std::uniform_int_distribution<int> at(-200, 3000), size(-60, 400);
+  std::vector<db::BoxRecord> boxes;
+  std::vector<PathSpec> outlines;
+  for (int i = 0; i < 150; ++i) {
+    const int l = at(rng), b = at(rng), r = l + size(rng), t = b + size(rng);
+    boxes.push_back(Box(1, l, b, r, t));
+    outlines.push_back(Path(2, 0, {{l, b}, {r, b}, {r, t}, {l, t}, {l, b}}));
+  }
+  std::vector<RefSpec> refs;
+  for (int code = 0; code < 8; ++code) refs.push_back({"LEAF", code, 4000 * (code % 4) + 1000, 4000 * (code / 4) + 1000});
+  Drawing d({Cell("LEAF", 1, {-300, -300, 3500, 3500}, boxes, outlines),
+             Cell("TOP", 2, {-3500, -3500, 20000, 12000}, {}, {}, refs)});
+  int drawn = 0;
+  for (double p : {1.0, 2.0, 2.5, 3.7, 12.25})
+    for (long long x0 : {-3000LL, 377LL, 9001LL})
+      for (bool squares : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "pixel " << p << ", x0 " << x0 << (squares ? ", squares" : ""));
+        RasterModes modes;
+        modes.fixedSize = squares;
+        modes.side = 37;
+        const AreaFrame f = Frame(x0, -1500 + x0 / 3, p);
+        const Pixels fromBoxes = MapOf(d, "TOP", 1, f, modes);
+        EXPECT_EQ(fromBoxes, MapOf(d, "TOP", 2, f, modes));
+        drawn += int(fromBoxes.size());
+      }
+  EXPECT_GT(drawn, 100000);
 }
 
 TEST(Raster, ChildrenAreReadOnlyWhenTheirPlacedOutlineMeetsTheWindow) {
