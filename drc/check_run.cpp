@@ -1,10 +1,11 @@
 #include "drc/check_run.h"
 
 #include <algorithm>
+#include <atomic>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -494,68 +495,74 @@ int Run::AreasOnCores(int cores) {
   for (auto& w : workers_) w->Begin(m_, check_);
   // The cores work the areas ahead in the run's order, at most `window` of them beyond the one this
   // thread takes next; this thread takes each in turn as it is done (shows it, reports it, pauses).
+  // Areas are numbered from the first in the run's order; a core takes the next number and works
+  // out where its area lies. No lock is held: a core marks its area done, and this thread waits for
+  // the mark only when the area is not done yet.
   const std::size_t window = (ShowsMaps(check_) ? 4 : 16) * workers_.size();
+  const std::size_t refill = std::max<std::size_t>(1, window / 4);
+  // Where the first area lies: x0_ and y0_ follow the areas this thread takes.
+  const long long startX = x0_, startY = y0_;
+  const long long count = CountAreas(w_, g, startY, startX);
+  const long long firstRow = (w_.right - startX) / g.xStep + 1;  // areas from the first one to its row's end
+  const long long rowStart = w_.left - g.guard;
+  const long long perRow = rowStart > w_.right ? 1 : (w_.right - rowStart) / g.xStep + 1;
+  auto place = [&](long long i, AreaResult& a) {
+    if (i < firstRow) {
+      a.x0 = startX + i * g.xStep, a.y0 = startY, a.rowEnd = i == firstRow - 1;
+      return;
+    }
+    const long long row = 1 + (i - firstRow) / perRow, at = (i - firstRow) % perRow;
+    a.x0 = rowStart + at * g.xStep, a.y0 = startY + row * g.yStep, a.rowEnd = at == perRow - 1;
+  };
   std::vector<AreaResult> slots(window);
-  std::vector<char> ready(window, 0);
-  std::mutex mutex;
-  std::condition_variable workToDo, areaDone;
-  long long x = x0_, y = y0_;  // the next area to hand out
-  std::size_t handed = 0, taken = 0;
-  int idle = 0;  // cores waiting for room in the window
-  bool stop = false;
+  std::unique_ptr<std::atomic<int>[]> ready(new std::atomic<int>[window]);
+  for (std::size_t k = 0; k < window; ++k) ready[k] = 0;
+  std::atomic<long long> next{0};   // the next area a core takes
+  std::atomic<long long> taken{0};  // the areas this thread took
+  std::atomic<bool> stop{false};
   auto work = [&](std::size_t t) {
-    std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-      if (stop || y > w_.top) return;
-      if (handed >= taken + window) {
-        ++idle;
-        workToDo.wait(lock);
-        --idle;
-        continue;
+      const long long i = next.fetch_add(1);
+      if (i >= count || stop) return;
+      // Room in the window: the area `window` before this one was taken.
+      for (long long k = taken.load(std::memory_order_acquire); i >= k + (long long)window;
+           k = taken.load(std::memory_order_acquire)) {
+        if (stop) return;
+        taken.wait(k, std::memory_order_acquire);
       }
-      const std::size_t i = handed++;
-      AreaResult& a = slots[i % window];
+      if (stop) return;
+      AreaResult& a = slots[std::size_t(i) % window];
       a = AreaResult{};
-      a.x0 = x, a.y0 = y;
-      x += g.xStep;
-      if (x > w_.right) {
-        a.rowEnd = true;
-        x = w_.left - g.guard;
-        y += g.yStep;
-      }
-      lock.unlock();
+      place(i, a);
       workers_[t]->Work(check_, a);
-      lock.lock();
-      ready[i % window] = 1;
-      if (i == taken) areaDone.notify_one();  // the one this thread waits for
+      std::atomic<int>& done = ready[std::size_t(i) % window];
+      done.store(1, std::memory_order_release);
+      done.notify_one();
     }
   };
   std::vector<std::thread> threads;
   for (std::size_t t = 0; t < workers_.size(); ++t) threads.emplace_back(work, t);
   bool done = true;
-  for (;;) {
-    std::unique_lock<std::mutex> lock(mutex);
-    if (taken == handed && y > w_.top) break;
-    areaDone.wait(lock, [&] { return ready[taken % window] != 0; });
-    lock.unlock();
-    AreaResult& a = slots[taken % window];
+  for (long long k = 0; k < count; ++k) {
+    std::atomic<int>& mark = ready[std::size_t(k) % window];
+    while (mark.load(std::memory_order_acquire) == 0) mark.wait(0, std::memory_order_acquire);
+    AreaResult& a = slots[std::size_t(k) % window];
     x0_ = a.x0, y0_ = a.y0;
     const bool goOn = TakeArea(a) && AfterArea() && (!a.rowEnd || AfterRow());
-    lock.lock();
-    ready[taken % window] = 0;
-    ++taken;
+    mark.store(0, std::memory_order_relaxed);
+    taken.store(k + 1, std::memory_order_release);
     if (!goOn) {
-      stop = true;
       done = false;
       break;
     }
-    if (idle > 0) workToDo.notify_one();  // room for one more area
+    // Cores that found the window full are woken together once a good part of it is free again:
+    // a wake-up per area taken would cost this thread more than the area.
+    if ((k + 1) % (long long)refill == 0) taken.notify_all();
   }
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    stop = true;
-  }
-  workToDo.notify_all();
+  // Cores waiting for room find it (and the stop) once `taken` has moved.
+  stop = true;
+  taken.store(std::numeric_limits<long long>::max() / 2, std::memory_order_release);
+  taken.notify_all();
   for (std::thread& t : threads) t.join();
   return done ? 1 : 0;
 }

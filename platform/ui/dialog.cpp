@@ -627,6 +627,28 @@ int RunDialog(std::string_view templateName, Wnd owner, DialogProc proc, LParam 
   return frame.result;
 }
 
+bool PassInstantDialog(std::string_view templateName) {
+  // Placement logs and a run on a screen see the dialog itself.
+  if (!NoScreen() || LogPlaces() || DriverHasAnswer(templateName)) return false;
+  EnsureApp();
+  LogLine("dialog " + std::string(templateName));
+  // What the dialog's own loop would do before its timer: Qt's events, then every message waiting.
+  Pump();
+  for (auto& q = S().queue; !q.empty();) {
+    const Msg m = q.front();
+    q.pop_front();
+    if (m.message == msg::Quit) {
+      // The loop outside still sees it.
+      S().quitPending = true;
+      S().quitCode = int(m.wParam);
+      break;
+    }
+    TranslateKeys(m);
+    Dispatch(m);
+  }
+  return true;
+}
+
 static Wnd OpenModeless(std::string_view templateName, Wnd relative, DialogProc proc, LParam param, DialogKind kind) {
   Wnd d = MakeDialog(templateName, relative, std::move(proc), kind);
   if (!d) return 0;

@@ -41,6 +41,11 @@ using DialogProc = std::function<Result(Wnd, Message, WParam, LParam)>;
 int RunDialog(std::string_view templateName, Wnd owner, DialogProc proc, LParam param = 0);
 // A modeless dialog in a window of its own, owned by `owner`.
 Wnd OpenDialog(std::string_view templateName, Wnd owner, DialogProc proc, LParam param = 0);
+// A modal dialog that would close at once by its own timer, with no screen to show it and no answer
+// waiting for it in the script, would only be logged and give the messages waiting their turn: that
+// is done without making it, and true returned (the caller runs nothing). False: the caller runs
+// the dialog.
+bool PassInstantDialog(std::string_view templateName);
 // A modeless dialog docked in the client area of `parent` (panels, tool bars, status bars); it sits at
 // the template's position until moved (Move, in the parent's client coordinates).
 Wnd OpenPanel(std::string_view templateName, Wnd parent, DialogProc proc, LParam param = 0);

@@ -196,6 +196,7 @@ bool HasTimer(Wnd w);
 bool DriverStart(std::string_view text, std::string& error);  // "" text stops scripted mode
 void DriverSetFolder(const std::string& folder);              // where script paths start
 void DriverDialogOpened(ModalFrame& frame, bool selfClosing);
+bool DriverHasAnswer(std::string_view name);  // the script holds an answer for the next such dialog
 bool DriverAnswerStep();
 void DriverFrameEnded(ModalFrame& frame);  // actions left over are a script error
 bool DriverIdleStep();

@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "platform/os/path.h"
 #include "platform/os/process.h"
@@ -21,9 +25,48 @@ namespace detail {
 namespace {
 
 std::string logPath;
-// Open while there is a log, so a line costs one write, not an open and a close; each line is
-// handed to the file at once, so the log is whole whenever it is read, and however the run ends.
+// Open while there is a log, so a line costs one write, not an open and a close. Every line that
+// asks something of the user or the script (a dialog, a box, a title, a script's step) is handed to
+// the file at once with all before it, so the log is whole whenever it is read. A program's item
+// lines (the texts a display shows, which a long job sets many times a second) are handed over by a
+// helper thread within a few milliseconds instead, and at the end of the run: they cost the job no
+// system call each.
 os::TextWriter logFile;
+std::mutex logLock;
+std::condition_variable logWake;
+bool holdItems = false;  // a program's run, not a test reading its own log as it goes
+bool logHeld = false;    // item lines not handed to the file yet
+bool logEnding = false;
+std::thread logHand;
+
+void HandHeldLines() {
+  std::unique_lock<std::mutex> lock(logLock);
+  for (;;) {
+    logWake.wait(lock, [] { return logHeld || logEnding; });
+    if (logEnding) return;
+    // The lines of the next moment go with these.
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    lock.lock();
+    if (logHeld) logFile.Flush();
+    logHeld = false;
+  }
+}
+
+// Declared after the file and the thread, so that it goes first: the thread ends, and what it held
+// reaches the file.
+struct LogEnd {
+  ~LogEnd() {
+    {
+      std::lock_guard<std::mutex> lock(logLock);
+      logEnding = true;
+    }
+    logWake.notify_all();
+    if (logHand.joinable()) logHand.join();
+    if (logHeld) logFile.Flush();
+    logHeld = false;
+  }
+} logEnd;
 double pauseScale = 1.0;
 
 std::string Absolute(const std::string& path) {
@@ -33,8 +76,12 @@ std::string Absolute(const std::string& path) {
   return native;
 }
 
-void OpenLog(std::string_view path) {
+void OpenLog(std::string_view path, bool holdItemLines = false) {
+  std::lock_guard<std::mutex> lock(logLock);
   logPath.clear();
+  if (logHeld) logFile.Flush();
+  logHeld = false;
+  holdItems = holdItemLines;
   logFile.Abandon();
   if (path.empty()) return;
   std::string p = Absolute(std::string(path));
@@ -137,7 +184,7 @@ void InitProgram(int argc, char** argv, std::string_view name) {
   S().programName = std::string(name);
   EnsureApp();
   DriverSetFolder(os::CurrentFolder());
-  if (const char* log = std::getenv("MERO_LOG"); log && *log) OpenLog(log);
+  if (const char* log = std::getenv("MERO_LOG"); log && *log) OpenLog(log, true);
   const char* script = std::getenv("MERO_SCRIPT");
   if (!script || !*script) {
     ReadPauseScale();
@@ -216,8 +263,17 @@ int ScaledPause(int milliseconds) {
 
 void LogLine(std::string_view line) {
   if (logPath.empty()) return;
+  std::lock_guard<std::mutex> lock(logLock);
   logFile.Line(line);
-  logFile.Flush();
+  if (!holdItems || line.substr(0, 5) != "item ") {
+    logFile.Flush();
+    logHeld = false;
+    return;
+  }
+  if (logHeld) return;
+  logHeld = true;
+  if (!logHand.joinable()) logHand = std::thread(HandHeldLines);
+  logWake.notify_one();
 }
 
 }  // namespace ui

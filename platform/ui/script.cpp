@@ -427,6 +427,13 @@ int DriverStatus() { return D().status; }
 void DriverJobFailed() { D().jobFailed = true; }
 bool DriverJobHasFailed() { return D().jobFailed; }
 
+bool DriverHasAnswer(std::string_view name) {
+  const Driver& d = D();
+  if (!d.active) return false;
+  auto it = d.answers.find(Upper(std::string(name)));
+  return it != d.answers.end() && !it->second.empty();
+}
+
 void DriverDialogOpened(ModalFrame& frame, bool selfClosing) {
   Driver& d = D();
   if (!d.active) return;

@@ -20,6 +20,8 @@ constexpr std::size_t kSetupTextLength = 63;
 }  // namespace
 
 bool ShowPause(ui::Wnd owner, int milliseconds, bool closeStops) {
+  // A pause of no time that nobody sees or answers: only its turn for the messages.
+  if (ui::ScaledPause(milliseconds) == 0 && ui::PassInstantDialog("PAUSE")) return false;
   bool stopped = false;
   ui::RunDialog(
       "PAUSE", owner,
