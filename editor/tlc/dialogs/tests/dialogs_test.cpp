@@ -138,6 +138,26 @@ TEST(PauseAndDisplay, PauseClosesByItselfUnlessStopped) {
   }
 }
 
+// A pause of no time that no screen shows and no script answers is logged as the dialog is and gives
+// the messages waiting their turn; one the script answers is the dialog, answer and all.
+TEST(PauseAndDisplay, PauseOfNoTimeHandlesWaitingMessagesAndTakesItsAnswer) {
+  {
+    ProgressDisplay display;
+    Scripted run("");
+    display.Open(0, "TLCOUT");
+    ui::Post(display.handle(), ui::msg::Close);
+    EXPECT_FALSE(ShowPause(0, 0));
+    EXPECT_TRUE(display.closed());
+    EXPECT_TRUE(run.Logged("dialog PAUSE"));
+  }
+  {
+    Scripted run("answer PAUSE press cancel\n");
+    EXPECT_TRUE(ShowPause(0, 0));
+    EXPECT_FALSE(ShowPause(0, 0));  // the answer went to the first
+    EXPECT_EQ(run.Log(), "dialog PAUSE\ndialog PAUSE\n");
+  }
+}
+
 // A whole TLCOUT through the editor's talk: set-up dialog, questions, DISPLAY, and Cancel in PAUSE
 // stopping it at the next cell.
 TEST(DialogTalk, ScriptedRunsOfTlcOut) {
