@@ -1,6 +1,7 @@
 #include "drc/markers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,51 +15,73 @@ void AppendFlagBoxes(const BitMap& m, int g, const AreaFrame& frame, std::vector
   if (g < 0) g = 0;
   const int left = g, right = kMapWidth - 1 - g, bottom = g, top = m.Rows() - 1 - g;
   if (left > right || bottom > top) return;
-  const int width = right - left + 1, height = top - bottom + 1;
-  // Clear between calls: only the flags' pixels are marked, and unmarked at the end, so a map of a
-  // few flags does not clear a picture's worth of marks.
-  thread_local std::vector<char> seen;
-  const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  if (seen.size() < cells) seen.assign(cells, 0);
-  std::vector<std::size_t> marked;
-  struct Unmark {
-    std::vector<std::size_t>& marked;
-    ~Unmark() {
-      for (std::size_t i : marked) seen[i] = 0;
-    }
-  } unmark{marked};
-  auto index = [&](int x, int y) { return static_cast<std::size_t>(y - bottom) * width + (x - left); };
-  auto mark = [&](std::size_t i) {
-    marked.push_back(i);
-    seen[i] = 1;
+  // The set pixels of each row as runs; a run joins the runs of the row below it that it touches at a
+  // side or a corner (each group's runs under one of them, the first in row order). A group's box
+  // goes out where its first pixel comes, rows from the bottom, columns from the left.
+  struct Run {
+    int y, x0, x1;  // columns x0..x1 of row y
+    int up;         // the run it joined (itself when it leads its group)
   };
-  auto set = [&](int x, int y) { return (m.Row(y)[ColumnWord(x)] & ColumnBit(x)) != 0; };
-  std::vector<std::pair<int, int>> stack;
-  for (int y = bottom; y <= top; ++y) {
-    for (int w = ColumnWord(left); w <= ColumnWord(right); ++w) {
-      if (m.Row(y)[w] == 0) continue;  // most words hold no flag
-      for (int x = std::max(left, w * 64); x <= std::min(right, w * 64 + 63); ++x) {
-        if (!set(x, y) || seen[index(x, y)]) continue;
-        int x0 = x, x1 = x, y0 = y, y1 = y;
-        mark(index(x, y));
-        stack.assign(1, {x, y});
-        while (!stack.empty()) {
-          const auto [px, py] = stack.back();
-          stack.pop_back();
-          x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
-          for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-              const int nx = px + dx, ny = py + dy;
-              if (nx < left || nx > right || ny < bottom || ny > top || seen[index(nx, ny)] || !set(nx, ny)) continue;
-              mark(index(nx, ny));
-              stack.push_back({nx, ny});
-            }
-        }
-        const double p = frame.pixel;
-        boxes.push_back({double(frame.x0) + x0 * p, double(frame.y0) + y0 * p, double(frame.x0) + (x1 + 1) * p,
-                         double(frame.y0) + (y1 + 1) * p});
-      }
+  struct Group {
+    int x0, y0, x1, y1;
+    bool out;
+  };
+  thread_local std::vector<Run> runs;
+  thread_local std::vector<Group> groups;
+  runs.clear();
+  auto lead = [&](int i) {
+    while (runs[std::size_t(i)].up != i) {
+      Run& r = runs[std::size_t(i)];
+      r.up = runs[std::size_t(r.up)].up;
+      i = r.up;
     }
+    return i;
+  };
+  // The first column from x on (up to `right`) whose pixel is `set`; right + 1 when there is none.
+  auto next = [&](const MapWord* row, int x, bool set) {
+    while (x <= right) {
+      const int w = ColumnWord(x);
+      const MapWord v = (set ? row[w] : ~row[w]) & (kAllOnes >> (x & 63));
+      if (v) return std::min((w << 6) + __builtin_clzll(v), right + 1);
+      x = (w + 1) << 6;
+    }
+    return right + 1;
+  };
+  int below = 0, belowEnd = 0;  // the runs of the row below
+  for (int y = bottom; y <= top; ++y) {
+    const MapWord* row = m.Row(y);
+    const int first = int(runs.size());
+    for (int x = next(row, left, true); x <= right;) {
+      const int end = next(row, x, false) - 1;
+      runs.push_back({y, x, end, int(runs.size())});
+      x = end + 1 <= right ? next(row, end + 1, true) : right + 1;
+    }
+    const int last = int(runs.size());
+    if (below < belowEnd && runs[std::size_t(below)].y == y - 1)
+      for (int i = first, j = below; i < last; ++i) {
+        const Run r = runs[std::size_t(i)];
+        while (j < belowEnd && runs[std::size_t(j)].x1 < r.x0 - 1) ++j;
+        for (int k = j; k < belowEnd && runs[std::size_t(k)].x0 <= r.x1 + 1; ++k) {
+          const int a = lead(i), b = lead(k);
+          if (a != b) runs[std::size_t(std::max(a, b))].up = std::min(a, b);
+        }
+      }
+    below = first, belowEnd = last;
+  }
+  groups.resize(runs.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const Run& r = runs[i];
+    Group& k = groups[std::size_t(lead(int(i)))];
+    if (lead(int(i)) == int(i)) k = {r.x0, r.y, r.x1, r.y, false};
+    k.x0 = std::min(k.x0, r.x0), k.x1 = std::max(k.x1, r.x1), k.y1 = std::max(k.y1, r.y);
+  }
+  const double p = frame.pixel;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    Group& k = groups[std::size_t(lead(int(i)))];
+    if (k.out) continue;
+    k.out = true;
+    boxes.push_back({double(frame.x0) + k.x0 * p, double(frame.y0) + k.y0 * p, double(frame.x0) + (k.x1 + 1) * p,
+                     double(frame.y0) + (k.y1 + 1) * p});
   }
 }
 
@@ -90,10 +113,12 @@ std::string Escaped(std::string_view text) {
   return out;
 }
 
-std::string Number(double v) {
+// "%.10g" as printf writes it (to_chars promises the same text), for the many numbers of a run's
+// boxes without printf's cost.
+void AppendNumber(std::string& out, double v) {
   char b[40];
-  std::snprintf(b, sizeof b, "%.10g", v);
-  return b;
+  const std::to_chars_result r = std::to_chars(b, b + sizeof b, v, std::chars_format::general, 10);
+  out.append(b, r.ec == std::errc() ? std::size_t(r.ptr - b) : 0);
 }
 
 std::string CategoryName(int check) { return "CHECK" + std::to_string(check); }
@@ -116,13 +141,25 @@ std::string MarkerDatabase::Text(std::string_view cell, double scale, std::strin
   }
   x += " </categories>\n <cells>\n  <cell>\n   <name>" + name + "</name>\n   <variant/>\n";
   x += "   <references>\n   </references>\n  </cell>\n </cells>\n <items>\n";
-  for (const CheckMarkers& c : checks_)
+  for (const CheckMarkers& c : checks_) {
+    // All of an item but its box is the same for every box of the check.
+    const std::string head = "  <item>\n   <tags/>\n   <category>" + CategoryName(c.number) + "</category>\n" +
+                             "   <cell>" + name + "</cell>\n   <visited>false</visited>\n   <multiplicity>1</multiplicity>\n" +
+                             "   <image/>\n   <values>\n    <value>box: (";
+    const std::string_view tail = ")</value>\n   </values>\n  </item>\n";
+    x.reserve(x.size() + c.boxes.size() * (head.size() + tail.size() + 64));
     for (const FlagBox& b : c.boxes) {
-      x += "  <item>\n   <tags/>\n   <category>" + CategoryName(c.number) + "</category>\n";
-      x += "   <cell>" + name + "</cell>\n   <visited>false</visited>\n   <multiplicity>1</multiplicity>\n";
-      x += "   <image/>\n   <values>\n    <value>box: (" + Number(b.left * um) + "," + Number(b.bottom * um) + ";" +
-           Number(b.right * um) + "," + Number(b.top * um) + ")</value>\n   </values>\n  </item>\n";
+      x += head;
+      AppendNumber(x, b.left * um);
+      x += ',';
+      AppendNumber(x, b.bottom * um);
+      x += ';';
+      AppendNumber(x, b.right * um);
+      x += ',';
+      AppendNumber(x, b.top * um);
+      x += tail;
     }
+  }
   x += " </items>\n</report-database>\n";
   return x;
 }

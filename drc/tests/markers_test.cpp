@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +60,107 @@ TEST(FlagBoxes, EachGroupOfFlagPixelsInsideTheGuardWindowIsOneBox) {
   ASSERT_EQ(boxes.size(), first.size());
   for (std::size_t i = 0; i < boxes.size(); ++i)
     EXPECT_TRUE(is(boxes[i], first[i].left, first[i].bottom, first[i].right, first[i].top)) << i;
+}
+
+// Groups found pixel by pixel: from each set pixel not yet in a group, in rows from the bottom and
+// columns from the left, everything it reaches through set pixels at a side or a corner inside the
+// window; a group's box where its first pixel comes.
+std::vector<FlagBox> ReferenceBoxes(const BitMap& m, int g, const AreaFrame& f) {
+  std::vector<FlagBox> out;
+  const int left = g, right = kMapWidth - 1 - g, bottom = g, top = m.Rows() - 1 - g;
+  std::set<std::pair<int, int>> seen;
+  for (int y = bottom; y <= top; ++y)
+    for (int x = left; x <= right; ++x) {
+      if (!TestMapPixel(m, x, y) || seen.count({x, y})) continue;
+      int x0 = x, x1 = x, y0 = y, y1 = y;
+      std::vector<std::pair<int, int>> stack{{x, y}};
+      seen.insert({x, y});
+      while (!stack.empty()) {
+        const auto [px, py] = stack.back();
+        stack.pop_back();
+        x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = px + dx, ny = py + dy;
+            if (nx < left || nx > right || ny < bottom || ny > top || seen.count({nx, ny}) || !TestMapPixel(m, nx, ny))
+              continue;
+            seen.insert({nx, ny});
+            stack.push_back({nx, ny});
+          }
+      }
+      out.push_back({double(f.x0) + x0 * f.pixel, double(f.y0) + y0 * f.pixel, double(f.x0) + (x1 + 1) * f.pixel,
+                     double(f.y0) + (y1 + 1) * f.pixel});
+    }
+  return out;
+}
+
+// Maps of scattered pixels, doubled marks along gaps, shapes that wind round and join far from where
+// they start (a U, a comb, a spiral's turns), groups across word edges and on the window's edges.
+TEST(FlagBoxes, GroupsAreThoseFoundPixelByPixelInTheSameOrder) {
+  std::mt19937 rng(43);
+  auto pick = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); };
+  for (int round = 0; round < 60; ++round) {
+    BitMap m = drctest::NewMap();
+    const int kind = round % 4;
+    for (int k = 0; k < (kind == 0 ? 3000 : 60); ++k) {
+      const int x = pick(0, 1023), y = pick(0, 639);
+      if (kind == 0) SetMapPixel(m, x, y, 1);
+      if (kind == 1)  // a U opening upward, or downward: its arms meet only at its foot
+        for (int i = 0; i < 30; ++i) {
+          const int foot = k % 2 ? y : y + 29;
+          SetMapPixel(m, x, y + i, 1), SetMapPixel(m, x + 12, y + i, 1), SetMapPixel(m, x + i % 13, foot, 1);
+        }
+      if (kind == 2)  // a comb: teeth joined at the top row only
+        for (int i = 0; i < 40; ++i) {
+          SetMapPixel(m, x + i, y + 20, 1);
+          if (i % 3 == 0)
+            for (int j = 0; j < 20; ++j) SetMapPixel(m, x + i, y + j, 1);
+        }
+      if (kind == 3) {  // a diagonal staircase: pixels touching only at corners
+        const int n = pick(2, 90);
+        for (int i = 0; i < n; ++i) SetMapPixel(m, x + i, y + (k % 2 ? i : -i), 1);
+      }
+    }
+    AreaFrame f;
+    f.x0 = pick(-5000, 5000), f.y0 = pick(-5000, 5000), f.pixel = 0.5 * pick(2, 9);
+    const int g = pick(0, 50);
+    std::vector<FlagBox> got;
+    AppendFlagBoxes(m, g, f, got);
+    const std::vector<FlagBox> want = ReferenceBoxes(m, g, f);
+    ASSERT_EQ(got.size(), want.size()) << "round " << round;
+    for (std::size_t i = 0; i < got.size(); ++i)
+      EXPECT_TRUE(got[i].left == want[i].left && got[i].bottom == want[i].bottom && got[i].right == want[i].right &&
+                  got[i].top == want[i].top)
+          << "round " << round << ", box " << i;
+  }
+}
+
+// A box's numbers as printf's %.10g gives them, whatever their size or sign.
+TEST(MarkerDatabase, BoxNumbersAreWrittenAsPrintfWritesThem) {
+  std::mt19937_64 rng(44);
+  std::uniform_real_distribution<double> any(-3e9, 3e9), small(-2, 2);
+  MarkerDatabase db;
+  std::vector<FlagBox> boxes;
+  std::string want;
+  auto number = [](double v) {
+    char b[40];
+    std::snprintf(b, sizeof b, "%.10g", v);
+    return std::string(b);
+  };
+  for (int i = 0; i < 2000; ++i) {
+    FlagBox b{any(rng), small(rng), double(std::int64_t(any(rng))), any(rng) * 1e-9};
+    if (i % 7 == 0) b.left = std::ldexp(1.0, int(i % 120) - 60), b.bottom = -0.0;
+    boxes.push_back(b);
+    const double um = 1.0 / 20;  // micrometres a database unit
+    want += "<value>box: (" + number(b.left * um) + "," + number(b.bottom * um) + ";" + number(b.right * um) + "," +
+            number(b.top * um) + ")</value>\n";
+  }
+  db.Add(1, "Any", boxes);
+  std::string got;
+  const std::string x = db.Text("TOP", 20, "um");
+  for (std::size_t at = x.find("<value>"); at != std::string::npos; at = x.find("<value>", at + 1))
+    got += x.substr(at, x.find('\n', at) - at + 1);
+  EXPECT_EQ(got, want);
 }
 
 TEST(MarkerDatabase, OneCategoryPerCheckAndOneItemPerBoxInMicrometres) {
