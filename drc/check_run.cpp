@@ -591,7 +591,7 @@ RunOutcome Run::Go() {
     FreeSlots();
     // The flags found, stopped run or not, where a layout viewer's marker browser finds them.
     const std::string markers = MarkerFileName(s_[kReportName]);
-    if (reported && !markers_.Write(markers, m_.cellName, u_, d_.unit))
+    if (reported && !markers_.Write(markers, m_.cellName, u_, d_.unit, utilib::RunCores()))
       utilib::ReportPrintf(m_.job, "Unable to Write Marker File %s\n", markers.c_str());
     out.result = result;
     out.runError = m_.runError;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "platform/os/textfile.h"
@@ -125,7 +126,8 @@ std::string CategoryName(int check) { return "CHECK" + std::to_string(check); }
 
 }  // namespace
 
-std::string MarkerDatabase::Text(std::string_view cell, double scale, std::string_view unit) const {
+void MarkerDatabase::Emit(std::string_view cell, double scale, std::string_view unit, int cores,
+                          const std::function<void(std::string&)>& take) const {
   // klayout places markers in micrometres.
   const double um = (unit == "mil" || unit == "MIL" ? 25.4 : 1.0) / (scale > 0 ? scale : 1.0);
   const std::string name = Escaped(cell);
@@ -147,21 +149,55 @@ std::string MarkerDatabase::Text(std::string_view cell, double scale, std::strin
                              "   <cell>" + name + "</cell>\n   <visited>false</visited>\n   <multiplicity>1</multiplicity>\n" +
                              "   <image/>\n   <values>\n    <value>box: (";
     const std::string_view tail = ")</value>\n   </values>\n  </item>\n";
-    x.reserve(x.size() + c.boxes.size() * (head.size() + tail.size() + 64));
-    for (const FlagBox& b : c.boxes) {
-      x += head;
-      AppendNumber(x, b.left * um);
-      x += ',';
-      AppendNumber(x, b.bottom * um);
-      x += ';';
-      AppendNumber(x, b.right * um);
-      x += ',';
-      AppendNumber(x, b.top * um);
-      x += tail;
+    auto items = [&](std::size_t from, std::size_t to, std::string& out) {
+      for (std::size_t i = from; i < to; ++i) {
+        const FlagBox& b = c.boxes[i];
+        out += head;
+        AppendNumber(out, b.left * um);
+        out += ',';
+        AppendNumber(out, b.bottom * um);
+        out += ';';
+        AppendNumber(out, b.right * um);
+        out += ',';
+        AppendNumber(out, b.top * um);
+        out += tail;
+      }
+    };
+    // Parts of many boxes are written out on several cores at once, and taken in order.
+    constexpr std::size_t kPartBoxes = 2048;
+    const std::size_t parts = (c.boxes.size() + kPartBoxes - 1) / kPartBoxes;
+    const std::size_t threads = std::min<std::size_t>(std::max(cores, 1), parts);
+    if (threads < 2) {
+      for (std::size_t at = 0; at < c.boxes.size(); at += kPartBoxes) {
+        items(at, std::min(c.boxes.size(), at + kPartBoxes), x);
+        if (x.size() >= kEmitChunk) take(x);
+      }
+      continue;
+    }
+    take(x);
+    for (std::size_t first = 0; first < parts; first += threads) {
+      std::vector<std::string> texts(std::min(threads, parts - first));
+      std::vector<std::thread> workers;
+      for (std::size_t k = 0; k < texts.size(); ++k)
+        workers.emplace_back([&, k] {
+          const std::size_t at = (first + k) * kPartBoxes;
+          items(at, std::min(c.boxes.size(), at + kPartBoxes), texts[k]);
+        });
+      for (std::thread& t : workers) t.join();
+      for (std::string& t : texts) take(t);
     }
   }
   x += " </items>\n</report-database>\n";
-  return x;
+  take(x);
+}
+
+std::string MarkerDatabase::Text(std::string_view cell, double scale, std::string_view unit) const {
+  std::string all;
+  Emit(cell, scale, unit, 1, [&](std::string& part) {
+    all += part;
+    part.clear();
+  });
+  return all;
 }
 
 namespace {
@@ -242,11 +278,15 @@ bool MarkerDatabase::Read(std::string_view path, double scale, std::string_view 
   return true;
 }
 
-bool MarkerDatabase::Write(std::string_view path, std::string_view cell, double scale, std::string_view unit) const {
+bool MarkerDatabase::Write(std::string_view path, std::string_view cell, double scale, std::string_view unit,
+                           int cores) const {
   os::BinaryWriter out;
   if (!out.Open(path)) return false;
-  const std::string text = Text(cell, scale, unit);
-  out.Write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  // A run of many flags writes tens of megabytes: a part at a time, never the whole in memory.
+  Emit(cell, scale, unit, cores, [&](std::string& part) {
+    out.Write(reinterpret_cast<const std::uint8_t*>(part.data()), part.size());
+    part.clear();
+  });
   if (out.Failed()) {
     out.Abandon();
     return false;

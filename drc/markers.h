@@ -2,6 +2,7 @@
 // becomes a box in layout coordinates, and a run's boxes are written beside the flag report as a
 // marker database (the report database XML of klayout, ".lyrdb"), one category per check.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,10 +38,17 @@ class MarkerDatabase {
   // Takes the items of a marker file this class wrote (a stopped run's, to be carried on); false
   // when there is none.
   bool Read(std::string_view path, double scale, std::string_view unit);
-  // Writes it (through a temporary file); false when it cannot be written.
-  bool Write(std::string_view path, std::string_view cell, double scale, std::string_view unit) const;
+  // Writes it (through a temporary file); false when it cannot be written. The text of many boxes is
+  // made on up to `cores` cores.
+  bool Write(std::string_view path, std::string_view cell, double scale, std::string_view unit, int cores = 1) const;
 
  private:
+  // The text a part at a time: `take` gets each part (about kEmitChunk bytes, the last shorter) and
+  // empties it.
+  static constexpr std::size_t kEmitChunk = 1 << 20;
+  void Emit(std::string_view cell, double scale, std::string_view unit, int cores,
+            const std::function<void(std::string&)>& take) const;
+
   std::vector<CheckMarkers> checks_;
 };
 
