@@ -196,6 +196,22 @@ TEST(MarkerDatabase, ReadsBackWhatItWrote) {
   EXPECT_FALSE(back.Read("NONE.lyrdb", 20, "um"));
 }
 
+// Many boxes are written out on several cores in parts: the file is the text one core makes.
+TEST(MarkerDatabase, AFileOfManyBoxesIsTheSameOnAnyNumberOfCores) {
+  drctest::Drawing drawing({}, 20);
+  MarkerDatabase db;
+  std::vector<FlagBox> boxes;
+  for (int i = 0; i < 9000; ++i) boxes.push_back({i * 0.5, -i * 1.25, i * 0.5 + 3, 7.0 * i});
+  db.Add(2, "Space", boxes);
+  db.Add(1, "Width", {{1, 2, 3, 4}});
+  db.Add(3, "Enclosure", std::vector<FlagBox>(boxes.begin(), boxes.begin() + 5000));
+  const std::string one = db.Text("TOP", 20, "um");
+  for (int cores : {1, 3, 8}) {
+    ASSERT_TRUE(db.Write("MANY.lyrdb", "TOP", 20, "um", cores));
+    EXPECT_TRUE(drawing.scratch.Read("MANY.lyrdb") == one) << cores;
+  }
+}
+
 TEST(MarkerDatabase, ItsFileSitsBesideTheReport) {
   EXPECT_EQ(MarkerFileName("MERODRC.RPT"), "MERODRC.lyrdb");
   EXPECT_EQ(MarkerFileName("OUT\\FLAGS"), "OUT\\FLAGS.lyrdb");
