@@ -96,16 +96,30 @@ inline MapWord Bits64(const MapWord* row, int p) {
   return o && q + 1 < kMapWords ? high | (row[q + 1] >> (64 - o)) : high;
 }
 
+inline bool SameRow(const MapWord* a, const MapWord* b) {
+  MapWord differ = 0;
+  for (int w = 0; w < kMapWords; ++w) differ |= a[w] ^ b[w];
+  return differ == 0;
+}
+
 // Across: in each row, every edge of `from` (a set pixel with a clear one right of it) at a column
 // x with x + n inside the map marks the middle of the gap to the first set pixel of `to` among x + 2
 // .. x + n. The edges are few; each finds its gap's end 64 columns at a time.
 void MarkGapsAcross(const BitMap& from, const BitMap& to, BitMap& t, int n) {
   const int lastEdge = kMapWidth - 1 - n;
   if (lastEdge < 0) return;
+  // A row like the one below it (shapes drawn on a grid are mostly rows upon rows the same) has the
+  // marks that row had.
+  MapWord marks[kMapWords] = {};
   for (int y = 0; y < from.Rows(); ++y) {
     const MapWord* f = from.Row(y);
     const MapWord* b = to.Row(y);
     MapWord* o = t.Row(y);
+    if (y > 0 && SameRow(f, from.Row(y - 1)) && (&from == &to || SameRow(b, to.Row(y - 1)))) {
+      for (int w = 0; w < kMapWords; ++w) o[w] |= marks[w];
+      continue;
+    }
+    for (int w = 0; w < kMapWords; ++w) marks[w] = 0;
     for (int w = 0; w <= ColumnWord(lastEdge); ++w) {
       if (!f[w]) continue;
       for (MapWord e = f[w] & ~MovedLeft(f, w); e;) {
@@ -119,12 +133,13 @@ void MarkGapsAcross(const BitMap& from, const BitMap& to, BitMap& t, int n) {
           if (window) {
             const int c = p + __builtin_clzll(window);
             const int mark = x + (c - x) / 2;
-            o[ColumnWord(mark)] |= ColumnBit(mark);
+            marks[ColumnWord(mark)] |= ColumnBit(mark);
             break;
           }
         }
       }
     }
+    for (int w = 0; w < kMapWords; ++w) o[w] |= marks[w];
   }
 }
 
@@ -139,30 +154,44 @@ MERO_WIDE_LOOP void NearRows(MapWord* __restrict near, const MapWord* __restrict
 }
 
 // Up: each column's edge (a set pixel of `from` with a clear one above it) takes the first set row of
-// `to` among y + 2 .. y + n, all 16 words of a row at a time. Edges with no set row within reach are
-// left out first: `near` holds the OR of `p` rows from each row on, p the largest power of two
-// within the reach, and two such windows cover it.
+// `to` among y + 2 .. y + n, all 16 words of a row at a time. Rows upon rows the same hold no edge,
+// so only the rows that do are followed. When many do, edges with no set row within reach are left
+// out first: `near` holds the OR of `p` rows from each row on, p the largest power of two within the
+// reach, and two such windows cover it.
 void MarkGapsUp(const BitMap& from, const BitMap& to, BitMap& t, int n) {
   const int rows = from.Rows();
   if (n >= rows) return;
-  const int reach = n - 1;  // rows y + 2 .. y + n
-  int p = 1;
-  while (2 * p <= reach) p *= 2;
-  thread_local std::vector<MapWord> nearRows;
-  nearRows.resize(static_cast<std::size_t>(rows) * kMapWords);
-  NearRows(nearRows.data(), to.Row(0), rows, p);
-  const MapWord* near = nearRows.data();
+  thread_local std::vector<int> edgeRows;
+  edgeRows.clear();
   for (int y = 0; y + n < rows; ++y) {
     const MapWord* f = from.Row(y);
     const MapWord* above = from.Row(y + 1);
-    const MapWord* n1 = near + static_cast<std::size_t>(y + 2) * kMapWords;
-    const MapWord* n2 = near + static_cast<std::size_t>(y + 2 + reach - p) * kMapWords;
+    MapWord any = 0;
+    for (int w = 0; w < kMapWords; ++w) any |= f[w] & ~above[w];
+    if (any) edgeRows.push_back(y);
+  }
+  const int reach = n - 1;  // rows y + 2 .. y + n
+  int p = 1;
+  while (2 * p <= reach) p *= 2;
+  // Following an edge row costs up to n rows; the windows cost a few passes over the map.
+  const bool windows = p > 1 && static_cast<long long>(edgeRows.size()) * n > 4LL * rows;
+  thread_local std::vector<MapWord> nearRows;
+  if (windows) {
+    nearRows.resize(static_cast<std::size_t>(rows) * kMapWords);
+    NearRows(nearRows.data(), to.Row(0), rows, p);
+  }
+  for (int y : edgeRows) {
+    const MapWord* f = from.Row(y);
+    const MapWord* above = from.Row(y + 1);
     MapWord e[kMapWords];
     MapWord any = 0;
-    for (int w = 0; w < kMapWords; ++w) {
-      e[w] = f[w] & ~above[w] & (n1[w] | n2[w]);
-      any |= e[w];
+    for (int w = 0; w < kMapWords; ++w) e[w] = f[w] & ~above[w];
+    if (windows) {
+      const MapWord* n1 = nearRows.data() + static_cast<std::size_t>(y + 2) * kMapWords;
+      const MapWord* n2 = nearRows.data() + static_cast<std::size_t>(y + 2 + reach - p) * kMapWords;
+      for (int w = 0; w < kMapWords; ++w) e[w] &= n1[w] | n2[w];
     }
+    for (int w = 0; w < kMapWords; ++w) any |= e[w];
     for (int k = 2; any && k <= n; ++k) {
       const MapWord* b = to.Row(y + k);
       MapWord* o = t.Row(y + k / 2);
