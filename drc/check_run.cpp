@@ -1,6 +1,7 @@
 #include "drc/check_run.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <limits>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <unordered_map>
 
 #include "editor/db/cell_index.h"
 #include "editor/db/database.h"
@@ -266,6 +268,9 @@ class Run {
   void Box(const std::string& text) { m_.job.ui->Box(kProgram, text, tell::Buttons::Ok); }
   void Lines();
   void CountLine();  // the areas done and the flags
+  // A length of the progress lines, "%g%s" in user units: areas in a row share their bottom and top,
+  // and areas above each other their sides.
+  const std::string& Length(long long databaseUnits);
   void ReportHeader();
   int Area();  // 1 go on, 0 the run ends (abort or run error)
   bool Areas();
@@ -298,10 +303,12 @@ class Run {
   std::mutex cells_;
   std::vector<std::unique_ptr<Worker>> workers_;
   MarkerDatabase markers_;
+  std::unordered_map<long long, std::string> lengths_;
+  std::array<double, 3> countTailOf_{};
+  std::string countTail_, lineText_;
 };
 
 void Run::Lines() {
-  const char* n = d_.unit.c_str();
   const long left = std::max(0L, total_ - done_);
   const long ms = static_cast<long>(std::lround(double(left) * average_));
   const long seconds = ms / 1000;
@@ -311,11 +318,25 @@ void Run::Lines() {
                                         seconds % 60));
   CountLine();
   const AreaFrame& f = m_.frame;
-  m_.job.ui->SetItemText(
-      kProgressItem3,
-      utilib::Format("Area: L=%g%s B=%g%s R=%g%s T=%g%s   Window: L=%g%s B=%g%s R=%g%s T=%g%s", double(f.x0) / u_, n,
-                     double(f.y0) / u_, n, double(f.x1) / u_, n, double(f.y1) / u_, n, double(w_.left) / u_, n,
-                     double(w_.bottom) / u_, n, double(w_.right) / u_, n, double(w_.top) / u_, n));
+  // "Area: L=%g%s B=%g%s R=%g%s T=%g%s   Window: L=%g%s ..." from the lengths' texts, each made once.
+  std::string& line = lineText_;
+  line = "Area: L=";
+  line += Length(f.x0);
+  line += " B=";
+  line += Length(f.y0);
+  line += " R=";
+  line += Length(f.x1);
+  line += " T=";
+  line += Length(f.y1);
+  line += "   Window: L=";
+  line += Length(w_.left);
+  line += " B=";
+  line += Length(w_.bottom);
+  line += " R=";
+  line += Length(w_.right);
+  line += " T=";
+  line += Length(w_.top);
+  m_.job.ui->SetItemText(kProgressItem3, line);
   AreaProgress p{double(w_.left), double(w_.bottom), double(w_.right), double(w_.top),
                  double(f.x0),    double(f.y0),     double(f.x1),    double(f.y1)};
   m_.view.ShowProgress(p);
@@ -323,11 +344,21 @@ void Run::Lines() {
 
 void Run::CountLine() {
   const char* n = d_.unit.c_str();
-  m_.job.ui->SetItemText(kProgressItem2,
-                         utilib::Format("%ld of %ld Areas Completed  (%d Flags, %d Total)   Res= %g%s   Dist= %g%s   "
-                                        "Lambda= %g",
-                                        done_, total_, m_.checkFlags, m_.totalFlags, m_.geometry.resolution, n,
-                                        m_.geometry.distance, n, m_.lambda));
+  // The check's part of the line is made once for its areas.
+  const std::array<double, 3> values = {m_.geometry.resolution, m_.geometry.distance, m_.lambda};
+  if (values != countTailOf_ || countTail_.empty()) {
+    countTailOf_ = values;
+    countTail_ = utilib::Format("   Res= %g%s   Dist= %g%s   Lambda= %g", values[0], n, values[1], n, values[2]);
+  }
+  m_.job.ui->SetItemText(kProgressItem2, utilib::Format("%ld of %ld Areas Completed  (%d Flags, %d Total)", done_, total_,
+                                                        m_.checkFlags, m_.totalFlags) +
+                                             countTail_);
+}
+
+const std::string& Run::Length(long long v) {
+  auto [at, added] = lengths_.try_emplace(v);
+  if (added) at->second = utilib::Format("%g%s", double(v) / u_, d_.unit.c_str());
+  return at->second;
 }
 
 void Run::ReportHeader() {

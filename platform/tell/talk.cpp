@@ -18,18 +18,22 @@ void Talk::SetItemNumber(int item, long long value) {
 }
 
 std::string QuoteForLog(std::string_view text) {
-  std::string q = "\"";
-  for (char c : text) {
-    if (c == '\n')
-      q += "\\n";
-    else if (c == '\r')
-      q += "\\r";
-    else if (c == '"')
-      q += "\\\"";
-    else
-      q += c;
+  std::string q;
+  q.reserve(text.size() + 2);
+  q += '"';
+  // A program logs many lines: the plain runs between the characters that need a backslash go in
+  // whole.
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\n' && c != '\r' && c != '"') continue;
+    q.append(text.substr(from, i - from));
+    q += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\\"";
+    from = i + 1;
   }
-  return q + "\"";
+  q.append(text.substr(from));
+  q += '"';
+  return q;
 }
 
 namespace {
