@@ -438,6 +438,23 @@ Wnd MakeDialog(std::string_view name, Wnd relative, DialogProc proc, DialogKind 
 
 }  // namespace
 
+std::vector<Wnd> heldLabels;  // controls whose label text waits for ShowHeldLabels
+
+void ShowHeldLabels() {
+  std::vector<Wnd> held;
+  held.swap(heldLabels);
+  for (Wnd h : held) {
+    Record* c = Find(h);
+    if (!c || !c->rawHeld) continue;
+    c->rawHeld = false;
+    if (auto* l = qobject_cast<QLabel*>(c->control.data())) {
+      l->setText(StripMnemonics(c->raw));
+      l->update();
+    }
+  }
+}
+
+
 bool KeepBareDialog(Record& r) {
   if (!r.bare || !r.window) return false;
   auto it = Templates().find(TemplateKey(r.templateName));
@@ -631,7 +648,8 @@ bool PassInstantDialog(std::string_view templateName) {
   // Placement logs and a run on a screen see the dialog itself.
   if (!NoScreen() || LogPlaces() || DriverHasAnswer(templateName)) return false;
   EnsureApp();
-  LogLine("dialog " + std::string(templateName));
+  // Nobody answers it, so its line may wait with the items' lines.
+  LogLine("dialog " + std::string(templateName), true);
   // What the dialog's own loop would do before its timer: Qt's events, then every message waiting.
   Pump();
   for (auto& q = S().queue; !q.empty();) {
@@ -735,9 +753,20 @@ void SetItemText(Wnd dialog, int id, std::string_view text) {
   bool same = false;  // a label showing this text already needs no new paint
   if (auto* l = qobject_cast<QLabel*>(w)) {
     same = c->raw == t;
+    if (!same && NoScreen()) {
+      // Nothing shows it until the next turn of Qt's events (or a picture taken): a job that sets a
+      // label many times an area pays for the last text only.
+      c->raw = std::move(t);
+      if (!c->rawHeld) heldLabels.push_back(c->handle);
+      c->rawHeld = true;
+      LogLine("item " + TemplateName(dialog) + " " + std::to_string(id) + " " + QuoteForLog(text));
+      PumpSoon();
+      return;
+    }
     if (!same) {
       l->setText(StripMnemonics(t));
       c->raw = std::move(t);
+      c->rawHeld = false;
     }
   } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     b->setText(t);

@@ -73,6 +73,7 @@ struct Record {
   bool bare = false;  // a modal dialog of a template without widgets: its window is kept for reuse
   int id = 0;  // control id
   QString raw;  // a label's text as set, mnemonic marks and all
+  bool rawHeld = false;  // with no screen, raw is not in the label yet (ShowHeldLabels puts it there)
 };
 
 struct TimerEntry {
@@ -156,6 +157,7 @@ struct ScreenPictures {
   ScreenPictures& operator=(const ScreenPictures&) = delete;
 };
 void Pump();             // lets Qt deliver pending events (into our queue) and paint
+void ShowHeldLabels();   // the labels' texts set with no screen, into the labels (Pump does it)
 void PumpSoon();         // Pump at most every 10 ms
 void MarkAllPictures();  // the next Pump shows every picture again
 std::uint64_t NowMs();

@@ -78,6 +78,7 @@ std::uint64_t NowMs() {
 
 void Pump() {
   if (!QCoreApplication::instance()) return;
+  ShowHeldLabels();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   lastPump = NowMs();
 }

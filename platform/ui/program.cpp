@@ -32,12 +32,21 @@ std::string logPath;
 // helper thread within a few milliseconds instead, and at the end of the run: they cost the job no
 // system call each.
 os::TextWriter logFile;
+std::string logHeldLines;  // item lines not handed to the file yet, each ended by a new line
 std::mutex logLock;
 std::condition_variable logWake;
 bool holdItems = false;  // a program's run, not a test reading its own log as it goes
 bool logHeld = false;    // item lines not handed to the file yet
 bool logEnding = false;
 std::thread logHand;
+
+// Under logLock: the held lines and all before them into the file.
+void HandOver() {
+  if (!logHeldLines.empty()) logFile.Write(logHeldLines);
+  logHeldLines.clear();
+  logFile.Flush();
+  logHeld = false;
+}
 
 void HandHeldLines() {
   std::unique_lock<std::mutex> lock(logLock);
@@ -48,8 +57,7 @@ void HandHeldLines() {
     lock.unlock();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     lock.lock();
-    if (logHeld) logFile.Flush();
-    logHeld = false;
+    HandOver();
   }
 }
 
@@ -63,8 +71,7 @@ struct LogEnd {
     }
     logWake.notify_all();
     if (logHand.joinable()) logHand.join();
-    if (logHeld) logFile.Flush();
-    logHeld = false;
+    if (logHeld) HandOver();
   }
 } logEnd;
 double pauseScale = 1.0;
@@ -79,8 +86,7 @@ std::string Absolute(const std::string& path) {
 void OpenLog(std::string_view path, bool holdItemLines = false) {
   std::lock_guard<std::mutex> lock(logLock);
   logPath.clear();
-  if (logHeld) logFile.Flush();
-  logHeld = false;
+  if (logHeld) HandOver();
   holdItems = holdItemLines;
   logFile.Abandon();
   if (path.empty()) return;
@@ -209,6 +215,10 @@ void InitProgram(int argc, char** argv, std::string_view name) {
   std::atexit([] {
     const int status = RunStatus();
     if (status == 0) return;
+    {
+      std::lock_guard<std::mutex> lock(logLock);
+      if (logHeld) HandOver();
+    }
     std::fflush(nullptr);
     std::_Exit(status);
   });
@@ -261,15 +271,19 @@ int ScaledPause(int milliseconds) {
   return v <= 0 ? 0 : v >= 2147483647.0 ? 2147483647 : int(v);
 }
 
-void LogLine(std::string_view line) {
+void LogLine(std::string_view line, bool mayWait) {
   if (logPath.empty()) return;
   std::lock_guard<std::mutex> lock(logLock);
-  logFile.Line(line);
-  if (!holdItems || line.substr(0, 5) != "item ") {
+  if (!holdItems || (!mayWait && line.substr(0, 5) != "item ")) {
+    if (!logHeldLines.empty()) logFile.Write(logHeldLines);
+    logHeldLines.clear();
+    logFile.Line(line);
     logFile.Flush();
     logHeld = false;
     return;
   }
+  logHeldLines += line;
+  logHeldLines += '\n';  // CR LF once written
   if (logHeld) return;
   logHeld = true;
   if (!logHand.joinable()) logHand = std::thread(HandHeldLines);

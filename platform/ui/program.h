@@ -47,8 +47,10 @@ double PauseScale();
 // `milliseconds` scaled by PauseScale (rounded; never below 0).
 int ScaledPause(int milliseconds);
 
-// A line for MERO_LOG (without its end). Texts go in double quotes through QuoteForLog.
-void LogLine(std::string_view line);
+// A line for MERO_LOG (without its end). Texts go in double quotes through QuoteForLog. Item lines,
+// and lines that `mayWait` (nobody waits to answer them), reach the file within a few milliseconds;
+// every other line at once, with all before it.
+void LogLine(std::string_view line, bool mayWait = false);
 using tell::QuoteForLog;
 
 }  // namespace ui
