@@ -46,12 +46,20 @@ void PaintMapperMap(gfx::Surface& picture, const BitMap& map, std::uint32_t colo
   if (!guard.IsEmpty()) c.FrameRect(guard, gfx::Brush::Solid(kGrey));
   const int d = std::max(density, 1);
   const int e = d == 1 ? 1 : d - 1;
-  for (int j = 0; j < kCheckRows / 2; ++j)
-    for (int i = 0; i <= kMapWidth / 2 - 2; ++i) {
-      if (!TestMapPixel(map, 2 * i, 2 * j)) continue;
-      const bool shown = d % 2 == 0 ? (i + j) % d == 0 && (i - j) % d == 0 : i % e == 0 && j % e == 0;
-      if (shown) picture.Row(kFrameBottom - j)[kFrameLeft + i] = colour;
-    }
+  // Every other pixel of every other row, the set ones found a word at a time.
+  constexpr MapWord kEvenColumns = 0xAAAAAAAAAAAAAAAAull;
+  for (int j = 0; j < kCheckRows / 2; ++j) {
+    const MapWord* row = map.Row(2 * j);
+    for (int w = 0; w < kMapWords; ++w)
+      for (MapWord bits = row[w] & kEvenColumns; bits;) {
+        const int k = __builtin_clzll(bits);
+        bits &= ~(kLeftmost >> k);
+        const int i = (64 * w + k) / 2;
+        if (i > kMapWidth / 2 - 2) break;
+        const bool shown = d % 2 == 0 ? (i + j) % d == 0 && (i - j) % d == 0 : i % e == 0 && j % e == 0;
+        if (shown) picture.Row(kFrameBottom - j)[kFrameLeft + i] = colour;
+      }
+  }
 }
 
 void PaintViewer(gfx::Surface& view, const gfx::Surface& picture, int zoom, int x, int y) {

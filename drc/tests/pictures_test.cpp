@@ -1,6 +1,8 @@
 // The map window's picture and the progress picture.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "drc/pictures.h"
 #include "drc/tests/drc_fixture.h"
 
@@ -43,6 +45,28 @@ TEST(Pictures, MapAtHalfSizeThinnedByItsDensity) {
   EXPECT_EQ(p.Row(kFrameTop + 20)[100], 0xBFBFBFu);              // the guard window, half the band in
   EXPECT_EQ(p.Row(kFrameTop + 21)[kFrameLeft + 20], 0xBFBFBFu);
   EXPECT_EQ(p.Row(kFrameTop + 21)[kFrameLeft + 21], 0u);
+}
+
+// Scattered pixels, near word edges and the map's last columns, at every kind of density: the picture
+// holds the pixels of the map a pixel test at a time gives.
+TEST(Pictures, MapPixelsAreThoseThePixelTestsFind) {
+  std::mt19937 rng(45);
+  BitMap m = drctest::NewMap();
+  for (int k = 0; k < 4000; ++k)
+    SetMapPixel(m, std::uniform_int_distribution<int>(0, 1023)(rng), std::uniform_int_distribution<int>(0, 639)(rng), 1);
+  for (int x : {62, 63, 64, 65, 126, 128, 1020, 1021, 1022, 1023}) SetMapPixel(m, x, 2 * (x % 300), 1);
+  for (int density : {1, 2, 3, 4, 5}) {
+    gfx::Surface got = NewMapperPicture(), want = NewMapperPicture();
+    PaintMapperMap(got, m, 0x00FF00, density, 0);
+    PaintMapperMap(want, drctest::NewMap(), 0x00FF00, density, 0);
+    const int d = density, e = d == 1 ? 1 : d - 1;
+    for (int j = 0; j < 320; ++j)
+      for (int i = 0; i <= 510; ++i)
+        if (TestMapPixel(m, 2 * i, 2 * j) &&
+            (d % 2 == 0 ? (i + j) % d == 0 && (i - j) % d == 0 : i % e == 0 && j % e == 0))
+          want.Row(kFrameBottom - j)[kFrameLeft + i] = 0x00FF00;
+    EXPECT_TRUE(got.pixels == want.pixels) << density;
+  }
 }
 
 // A flag on the first column or row of the guard window lies on the guard frame's line: the map is
