@@ -37,6 +37,7 @@ int RunSetupDialog(ui::Wnd owner, DrcSettings& s, const DrawingUnits& drawing) {
   return ui::RunDialog("SETUP", owner, [&](ui::Wnd d, ui::Message m, ui::WParam wp, ui::LParam) -> ui::Result {
     if (m == ui::msg::InitDialog) {
       ShowSlots(d, s, kSetupFirst, kSetupFirst + kReportName);
+      ui::SetItemText(d, kSetupNameList, s.nameGroup[0]);
       kept = s.slots;
       keptResume = s.resume;
       return 1;
@@ -51,6 +52,7 @@ int RunSetupDialog(ui::Wnd owner, DrcSettings& s, const DrawingUnits& drawing) {
           else
             slot = ui::ItemText(d, id, utilib::kSlotLength);
         }
+        s.nameGroup[0] = ui::ItemText(d, kSetupNameList, utilib::kSlotLength);
         NormaliseSettings(s, drawing);
         ui::FinishDialog(d, 1);
         return 1;

@@ -11,7 +11,7 @@
 namespace drc {
 
 // SETUP control ids beyond the slots' (100..118).
-constexpr int kSetupFirst = 100, kSetupFit = 119, kSetupReset = 120, kSetupList = 121;
+constexpr int kSetupFirst = 100, kSetupFit = 119, kSetupReset = 120, kSetupList = 121, kSetupNameList = 122;
 // DISPLAY's progress picture, MAPPER's picture.
 constexpr int kDisplayPicture = 1100, kMapperPicture = 1070;
 // VIEWER.

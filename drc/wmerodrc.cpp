@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
   p.toolbar = {{10, "Help"}, {11, "Read"}, {13, "Setup"}, {14, "Go"}};
   p.groups = {&settings.slots};
   p.groupsAfterReaders = {&settings.resume};
+  p.groupsOptionalTail = {&settings.nameGroup};
   p.normalise = Normalise;
   p.start = Start;
   p.command = Command;

@@ -335,6 +335,10 @@ void Exporter::WriteCifSymbol(int number) {
 }
 
 int Exporter::Run(ExportResult* result) {
+  if (s_.refused.Any()) {
+    Stop(s_.refused.StopText());
+    return 0;
+  }
   template_ = s_.textTemplate;
   main_ = {s_.tlcDrive, s_.tlcFolder, s_.mainCell, s_.tlcExtension};
   utilib::SetItemText(job_, Format("Reading %s.TLC ...", s_.mainCell.c_str()), kExpOperation);

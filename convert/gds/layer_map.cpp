@@ -5,6 +5,7 @@
 
 #include "platform/os/path.h"
 #include "platform/os/textfile.h"
+#include "utilib/setup_file.h"
 
 namespace gds {
 
@@ -132,14 +133,7 @@ std::string LayerMap::Load(std::string_view path) {
   return Parse(text, path);
 }
 
-std::string NormaliseLayerMapSlot(std::string& slot) {
-  std::size_t a = 0, b = slot.size();
-  while (a < b && Blank(slot[a])) ++a;
-  while (b > a && Blank(slot[b - 1])) --b;
-  slot = slot.substr(a, b - a);
-  for (char& c : slot) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return slot;
-}
+std::string NormaliseLayerMapSlot(std::string& slot) { return utilib::NormaliseFileSlot(slot); }
 
 std::string LoadLayerMap(LayerMap& map, const std::string& file) {
   if (!os::FileExists(file) && file.find_first_of("\\/:") == std::string::npos && !os::SuiteFolder().empty()) {

@@ -16,11 +16,15 @@ void Normalise() {
 
 bool Command(int id) {
   if (id == 12) {
-    // The layer map's field (117) edits the slot kept after the reader pairs.
+    // The layer map's field (117) and the name list's (118) edit the slots kept after the reader
+    // pairs.
     std::vector<std::string> slots = settings.main;
     slots.push_back(settings.mapGroup[0]);
-    utilib::RunSlotDialog("SETUP", slots, utilib::SlotRange(100, gds::kExportMainSlots + 1, {10, 11, 12, 13, 14}),
+    slots.push_back(settings.nameGroup[0]);
+    utilib::RunSlotDialog("SETUP", slots, utilib::SlotRange(100, gds::kExportMainSlots + 2, {10, 11, 12, 13, 14}),
                        [&slots] {
+                         settings.nameGroup[0] = slots.back();
+                         slots.pop_back();
                          settings.mapGroup[0] = slots.back();
                          slots.pop_back();
                          settings.main = slots;
@@ -60,6 +64,7 @@ int main(int argc, char** argv) {
   p.groups = {&settings.main, &settings.text};
   p.groupsAfterReaders = {&settings.mapGroup};
   p.groupsAfterReadersWhenSet = true;
+  p.groupsOptionalTail = {&settings.nameGroup};
   p.normalise = Normalise;
   p.command = Command;
   p.goId = 14;

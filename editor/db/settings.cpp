@@ -1,5 +1,6 @@
 #include "editor/db/settings.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdarg>
@@ -333,6 +334,31 @@ int WriteDrawingScale(std::string_view path, double scale, std::string_view unit
   if (read < 0) return -1;
   ApplyColorLetters(*s);
   TakeDrawingScale(*s, scale, unit);
+  return WriteSettingsFile(*s, path);
+}
+
+bool FitDrawingGrids(Settings& s, std::int64_t cellGrid) {
+  if (cellGrid <= 0 || !(static_cast<double>(cellGrid) < s.scale)) return false;
+  const auto defaults = Settings::DefaultGrids(s.scale);
+  if (s.workGrids != defaults && s.dotGrids != defaults) return false;
+  static constexpr int kSteps[kGridSlots] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
+  std::array<std::int32_t, kGridSlots + 1> grids{};
+  for (int k = 1; k <= kGridSlots; ++k)
+    grids[k] = static_cast<std::int32_t>(std::min<std::int64_t>(cellGrid * kSteps[k - 1], 2147483647));
+  grids[0] = grids[1];
+  if (s.workGrids == defaults) s.workGrids = grids;
+  if (s.dotGrids == defaults) s.dotGrids = grids;
+  return true;
+}
+
+int WriteFittedGrids(std::string_view path, std::int64_t cellGrid) {
+  auto s = std::make_unique<Settings>();
+  SetDefaultSettings(*s);
+  ApplyColorLetters(*s);
+  const int read = ReadSettingsFile(*s, path);
+  if (read < 0) return -1;
+  ApplyColorLetters(*s);
+  if (!FitDrawingGrids(*s, cellGrid)) return 2;
   return WriteSettingsFile(*s, path);
 }
 

@@ -165,4 +165,13 @@ void TakeDrawingScale(Settings& s, double scale, std::string_view unit);
 // "end" not in place), which a rewrite would fill with defaults.
 int WriteDrawingScale(std::string_view path, double scale, std::string_view unit);
 
+// Grids that fit the cells of a drawing whose coordinates all lie on multiples of `cellGrid`
+// (database units): the working and display grids, where they are still the defaults of the
+// drawing's scale, become cellGrid times 1, 2, 5, 10 ... 1000, so the first snaps to the cells' own
+// grid. A cell grid of 0 (no coordinate) or of a user unit and more leaves them. True when changed.
+bool FitDrawingGrids(Settings& s, std::int64_t cellGrid);
+// The same on a drawing's CONSTS6.DBD: 1 written, 0 not written, -1 damaged (left alone), 2 when
+// nothing was to change.
+int WriteFittedGrids(std::string_view path, std::int64_t cellGrid);
+
 }  // namespace db

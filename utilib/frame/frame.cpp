@@ -43,7 +43,7 @@ class Frame final : public ui::WindowTalk {
 
   SetupFile Setup() {
     return SetupFile{program.setupFile, program.version, program.groups, program.readerPairs ? &readers : nullptr,
-                     program.groupsAfterReaders, program.groupsAfterReadersWhenSet};
+                     program.groupsAfterReaders, program.groupsAfterReadersWhenSet, program.groupsOptionalTail};
   }
   void ReadSetup() {
     Setup().Read();

@@ -37,6 +37,8 @@ struct UtilityProgram {
   std::vector<std::vector<std::string>*> groupsAfterReaders;
   // Those groups are written only while one of their slots holds text.
   bool groupsAfterReadersWhenSet = false;
+  // Groups after those, written only up to their last slot that holds text.
+  std::vector<std::vector<std::string>*> groupsOptionalTail;
   std::function<void()> normalise;
   // After the suite drive and the set-up file: the program's own start-up; false ends the program.
   std::function<bool()> start;

@@ -715,13 +715,22 @@ TEST_F(ImporterTest, HostileCountsAndNamesAreRefused) {
 
 namespace {
 
-// The set-up dialog's scale field reads as a decimal number only: no hex, no infinity, no NaN.
+// The set-up dialog's scale field reads as a decimal number only: no hex, no infinity, no NaN. A
+// number with an exponent is read as written, or refused with the field's name (the field then
+// keeps the text, and the scale its value before).
 TEST(ImportSetupNumbers, TheScaleFieldReadsOnlyADecimalNumber) {
   struct Case {
     const char* typed;
     const char* shown;
-  } const cases[] = {{"2.5x", "2.5"}, {"1e3", "1000"}, {"0x10", "1"}, {"nan", "1"},
-                     {"inf", "1"},    {"-4", "1"},     {"1e400", "1.7977e+308"}};
+    const char* refusal;
+  } const cases[] = {{"2.5x", "2.5", ""},
+                     {"1e3", "1000", ""},
+                     {"0x10", "1", ""},
+                     {"nan", "1", ""},
+                     {"inf", "1", ""},
+                     {"-4", "1", ""},
+                     {"1e400", "1E400", "MERO Units per Phys Unit: \"1E400\" is out of Range ... Can't Continue"},
+                     {"1e", "1E", "MERO Units per Phys Unit: \"1E\" is not a Number ... Can't Continue"}};
   for (const Case& c : cases) {
     gds::ImportSettings s;
     gds::SetImportDefaults(s);
@@ -729,6 +738,7 @@ TEST(ImportSetupNumbers, TheScaleFieldReadsOnlyADecimalNumber) {
     gds::NormaliseImport(s, 0);
     EXPECT_EQ(s.main[3], c.shown) << c.typed;
     EXPECT_TRUE(std::isfinite(s.scale)) << c.typed;
+    EXPECT_EQ(s.refused.StopText(), c.refusal) << c.typed;
   }
 }
 

@@ -12,7 +12,7 @@ from template_writer import Template, toolbar  # noqa: E402
 
 
 def setup():
-    t = Template("SETUP", 560, 532, "DRC Setup")
+    t = Template("SETUP", 560, 562, "DRC Setup")
     y = 10
     t.label(10, y, 230, "Name of Cell to DRC")
     t.edit(250, y, 240, 100, 32)
@@ -47,6 +47,9 @@ def setup():
     y += 30
     t.label(10, y, 230, "Name of Report File")
     t.edit(250, y, 240, 118)
+    y += 30
+    t.label(10, y, 230, "Cell-Structure Name List")
+    t.edit(250, y, 240, 122)
     y += 36
     t.buttons(y)
     t.write(HERE)
