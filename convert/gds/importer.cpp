@@ -1151,7 +1151,7 @@ void Importer::WriteText() {
   const ImportTextRow& flags = s_.rows[row < 0 ? 0 : row];
   double size = row < 0 ? 15 : s_.rows[row].size;
   if (flags.mag) size *= el_.mag;
-  else if (el_.mag != 1.0 || row < 0) TellTextSizeNotHeld(row, size);
+  if (row < 0 || (!flags.mag && el_.mag != 1.0)) TellTextSizeNotHeld(row, size);
   int orientation = el_.Orientation();
   bool changed = el_.longString;
   if (place_) {

@@ -138,9 +138,8 @@ void TakeWrittenScale(Database& d) {
   auto written = std::make_unique<Settings>();
   SetDefaultSettings(*written);
   if (ReadSettingsFile(*written, SettingsPath(d)) != 1) return;
-  const auto defaults = Settings::DefaultGrids(d.settings.scale);
-  if (d.settings.workGrids == defaults) d.settings.workGrids = written->workGrids;
-  if (d.settings.dotGrids == defaults) d.settings.dotGrids = written->dotGrids;
+  if (GridsAreDefault(d.settings.workGrids, d.settings.scale)) d.settings.workGrids = written->workGrids;
+  if (GridsAreDefault(d.settings.dotGrids, d.settings.scale)) d.settings.dotGrids = written->dotGrids;
 }
 
 }  // namespace

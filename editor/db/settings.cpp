@@ -320,8 +320,8 @@ class TextOut {
 }  // namespace
 
 void TakeDrawingScale(Settings& s, double scale, std::string_view unit) {
-  if (s.workGrids == Settings::DefaultGrids(s.scale)) s.workGrids = Settings::DefaultGrids(scale);
-  if (s.dotGrids == Settings::DefaultGrids(s.scale)) s.dotGrids = Settings::DefaultGrids(scale);
+  if (GridsAreDefault(s.workGrids, s.scale)) s.workGrids = Settings::DefaultGrids(scale);
+  if (GridsAreDefault(s.dotGrids, s.scale)) s.dotGrids = Settings::DefaultGrids(scale);
   s.scale = scale;
   s.unitName = std::string(unit.substr(0, kUnitNameLength));
 }
@@ -337,17 +337,22 @@ int WriteDrawingScale(std::string_view path, double scale, std::string_view unit
   return WriteSettingsFile(*s, path);
 }
 
+bool GridsAreDefault(const std::array<std::int32_t, kGridSlots + 1>& grids, double scale) {
+  const auto defaults = Settings::DefaultGrids(scale);
+  return std::equal(grids.begin() + 1, grids.end(), defaults.begin() + 1);
+}
+
 bool FitDrawingGrids(Settings& s, std::int64_t cellGrid) {
   if (cellGrid <= 0 || !(static_cast<double>(cellGrid) < s.scale)) return false;
-  const auto defaults = Settings::DefaultGrids(s.scale);
-  if (s.workGrids != defaults && s.dotGrids != defaults) return false;
+  const bool work = GridsAreDefault(s.workGrids, s.scale), dots = GridsAreDefault(s.dotGrids, s.scale);
+  if (!work && !dots) return false;
   static constexpr int kSteps[kGridSlots] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
   std::array<std::int32_t, kGridSlots + 1> grids{};
   for (int k = 1; k <= kGridSlots; ++k)
     grids[k] = static_cast<std::int32_t>(std::min<std::int64_t>(cellGrid * kSteps[k - 1], 2147483647));
   grids[0] = grids[1];
-  if (s.workGrids == defaults) s.workGrids = grids;
-  if (s.dotGrids == defaults) s.dotGrids = grids;
+  if (work) s.workGrids = grids;
+  if (dots) s.dotGrids = grids;
   return true;
 }
 

@@ -157,6 +157,10 @@ int WriteSettingsFile(Settings& s, std::string_view path = kSettingsFile);
 // The text WriteSettingsFile writes (lines ending in "\n").
 std::string SettingsFileText(Settings& s);
 
+// Grids as a drawing of that scale starts with: 1 to 10 user units. Slot 0 (the Ctrl grid, which the
+// file does not keep) is not looked at.
+bool GridsAreDefault(const std::array<std::int32_t, kGridSlots + 1>& grids, double scale);
+
 // A drawing takes another scale and unit (the unit cut to kUnitNameLength); grids still at the
 // defaults of the old scale follow it, so they stay the same lengths in user units.
 void TakeDrawingScale(Settings& s, double scale, std::string_view unit);
