@@ -397,7 +397,7 @@ int Exporter::Run(ExportResult* result) {
   const int symbols = utilib::ConvertListedCells(job_, cells_, kExpOperation, 500, [&](int i) {
     WriteCifSymbol(i);
     const long* c = current_.values;
-    utilib::ReportPrintf(job_, "%-24s%-10ld%-10ld%-10ld%-10ld%-10ld\n", cells_[i].name.c_str(), c[kBoxes],
+    utilib::ReportPrintf(job_, "%-23s %-10ld%-10ld%-10ld%-10ld%-10ld\n", cells_[i].name.c_str(), c[kBoxes],
                          c[kPolygons], c[kWires], c[kTexts], c[kCalls]);
     return !job_.abort;
   });

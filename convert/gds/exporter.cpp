@@ -345,7 +345,7 @@ bool Exporter::WriteGdsStructure(const utilib::CellListEntry& cell) {
     }
   }
   out_->WriteEndStr();
-  utilib::ReportPrintf(job_, "%-24s%-12ld%-12ld%-12ld%-12ld\n", name.c_str(), current_.boundaries,
+  utilib::ReportPrintf(job_, "%-23s %-12ld%-12ld%-12ld%-12ld\n", name.c_str(), current_.boundaries,
                        current_.paths, current_.texts, current_.instances);
   return !job_.abort;
 }

@@ -257,7 +257,7 @@ TEST_F(ExporterTest, ANameListGivesCellsTheirStructuresNames) {
   EXPECT_EQ(elements[5], "SREF; SNAME " + longName + "; STRANS 32768; MAG 1; ANGLE 90; XY 100 200; ENDEL");
   const std::string report = ReadFile(folder / "STRMEXP.RPT");
   EXPECT_NE(report.find("Name List: " + settings.nameGroup[0] + "\r\n"), std::string::npos) << report;
-  EXPECT_NE(report.find(longName + "2           1           2           0"), std::string::npos) << report;
+  EXPECT_NE(report.find(longName + " 2           1           2           0"), std::string::npos) << report;
   EXPECT_EQ(ui.items[gds::kExpStructure], "TOP");
   // The lower-case switch names only the cells the list does not hold.
   settings.main[11] = "Y";
