@@ -70,6 +70,7 @@ bool Start() {
 bool DisplayMessages(ui::Wnd d, ui::Message m, ui::WParam wp, ui::LParam) {
   if (m == ui::msg::InitDialog) {
     display = d;
+    ShowProgressLegend(d, settings[kReportName]);
     return false;
   }
   return running && AskAbortChecking(d, m, wp, running->abort);
