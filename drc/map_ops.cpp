@@ -105,7 +105,7 @@ inline bool SameRow(const MapWord* a, const MapWord* b) {
 // Across: in each row, every edge of `from` (a set pixel with a clear one right of it) at a column
 // x with x + n inside the map marks the middle of the gap to the first set pixel of `to` among x + 2
 // .. x + n. The edges are few; each finds its gap's end 64 columns at a time.
-void MarkGapsAcross(const BitMap& from, const BitMap& to, BitMap& t, int n) {
+void MarkGapsAcross(const BitMap& from, const BitMap& to, BitMap& t, int n, bool fresh) {
   const int lastEdge = kMapWidth - 1 - n;
   if (lastEdge < 0) return;
   // A row like the one below it (shapes drawn on a grid are mostly rows upon rows the same) has the
@@ -116,7 +116,7 @@ void MarkGapsAcross(const BitMap& from, const BitMap& to, BitMap& t, int n) {
     const MapWord* b = to.Row(y);
     MapWord* o = t.Row(y);
     if (y > 0 && SameRow(f, from.Row(y - 1)) && (&from == &to || SameRow(b, to.Row(y - 1)))) {
-      for (int w = 0; w < kMapWords; ++w) o[w] |= marks[w];
+      for (int w = 0; w < kMapWords; ++w) o[w] = fresh ? marks[w] : o[w] | marks[w];
       continue;
     }
     for (int w = 0; w < kMapWords; ++w) marks[w] = 0;
@@ -139,7 +139,7 @@ void MarkGapsAcross(const BitMap& from, const BitMap& to, BitMap& t, int n) {
         }
       }
     }
-    for (int w = 0; w < kMapWords; ++w) o[w] |= marks[w];
+    for (int w = 0; w < kMapWords; ++w) o[w] = fresh ? marks[w] : o[w] | marks[w];
   }
 }
 
@@ -208,9 +208,10 @@ void MarkGapsUp(const BitMap& from, const BitMap& to, BitMap& t, int n) {
 
 // Marks the middle of the gaps that start at the edges of `from` and end at a set pixel of `to`
 // within 2..n pixels, across and up.
-void MarkGaps(const BitMap& from, const BitMap& to, BitMap& t, int n) {
+// `fresh`: t holds nothing yet; the pass across writes every row of it.
+void MarkGaps(const BitMap& from, const BitMap& to, BitMap& t, int n, bool fresh = false) {
   if (n < 2) return;
-  MarkGapsAcross(from, to, t, n);
+  MarkGapsAcross(from, to, t, n, fresh);
   MarkGapsUp(from, to, t, n);
 }
 
@@ -219,13 +220,15 @@ void MarkGaps(const BitMap& from, const BitMap& to, BitMap& t, int n) {
 void GaugeMap(CheckMaps& m, bool two, int n) {
   // R and S are only read until the marks are made, so they need no copies: the maps change places
   // instead (T and the scratch maps hold nothing an operator reads afterwards).
-  ClearMap(m.T);
+  // The first pass across writes every row of T, when there is one: T then needs no clearing.
+  const bool fresh = n >= 2 && n <= kMapWidth - 1;
+  if (!fresh) ClearMap(m.T);
   if (two) {
-    MarkGaps(m.R, m.S, m.T, n);
+    MarkGaps(m.R, m.S, m.T, n, fresh);
     MarkGaps(m.S, m.R, m.T, n);
     OrMaps(m.S, m.R);
   } else {
-    MarkGaps(m.R, m.R, m.T, n);
+    MarkGaps(m.R, m.R, m.T, n, fresh);
     SwapMaps(m.S, m.R);
   }
   DoubleMap(m.T);
@@ -352,7 +355,8 @@ MERO_WIDE_LOOP void AndInto(MapWord* __restrict t, const MapWord* __restrict a, 
 }  // namespace
 
 void ExpandMap(CheckMaps& m, bool two, int n, const std::function<bool()>& stop) {
-  ClearMap(m.T);
+  // Two maps' meeting is written whole into T; one map's pinch marks gather in it.
+  if (!two) ClearMap(m.T);
   if (n <= 0) {
     // No step: one map takes the pinch marks of R as it is; two maps meet where they overlap.
     if (two) {
