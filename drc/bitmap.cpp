@@ -123,6 +123,34 @@ MERO_WIDE_LOOP void DoubleRows(MapWord* w, std::size_t n) {
 
 MapWord GrownWord(const MapWord* row, int w) { return row[w] | MovedLeft(row, w); }
 
+// Words of whole rows: d = op(d, s), the first and last column of each row cleared.
+template <MapLogic op>
+inline __attribute__((always_inline)) void LogicInFrame(MapWord* __restrict d, const MapWord* __restrict s,
+                                                        std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t w = i & (kMapWords - 1);
+    const MapWord keep = w == 0 ? kNotFirstColumn : w == kMapWords - 1 ? kNotLastColumn : kAllOnes;
+    MapWord v = d[i];
+    if constexpr (op == MapLogic::Not) v = ~v;
+    else if constexpr (op == MapLogic::And) v &= s[i];
+    else if constexpr (op == MapLogic::Or) v |= s[i];
+    else v ^= s[i];
+    d[i] = v & keep;
+  }
+}
+MERO_WIDE_LOOP void NotInFrame(MapWord* __restrict d, const MapWord* __restrict s, std::size_t n) {
+  LogicInFrame<MapLogic::Not>(d, s, n);
+}
+MERO_WIDE_LOOP void AndInFrame(MapWord* __restrict d, const MapWord* __restrict s, std::size_t n) {
+  LogicInFrame<MapLogic::And>(d, s, n);
+}
+MERO_WIDE_LOOP void OrInFrame(MapWord* __restrict d, const MapWord* __restrict s, std::size_t n) {
+  LogicInFrame<MapLogic::Or>(d, s, n);
+}
+MERO_WIDE_LOOP void XorInFrame(MapWord* __restrict d, const MapWord* __restrict s, std::size_t n) {
+  LogicInFrame<MapLogic::Xor>(d, s, n);
+}
+
 }  // namespace
 
 void ClearMap(BitMap& m) {
@@ -170,6 +198,34 @@ void ClearMapBorder(BitMap& m) {
   }
   std::fill(m.Row(0), m.Row(0) + kMapWords, MapWord{0});
   std::fill(m.Row(m.Rows() - 1), m.Row(m.Rows() - 1) + kMapWords, MapWord{0});
+}
+
+void LogicThenClearBorder(BitMap& m, MapLogic op, const BitMap* src) {
+  if (!m.Allocated()) return;
+  if (op != MapLogic::Not && (!src || !m.SameShape(*src))) {
+    ClearMapBorder(m);
+    return;
+  }
+  if (op != MapLogic::Not && src == &m) {
+    // The map with itself: done as the two steps.
+    if (op == MapLogic::Xor) ClearMap(m);
+    ClearMapBorder(m);
+    return;
+  }
+  const int rows = m.Rows();
+  if (rows > 2) {
+    MapWord* d = m.Row(1);
+    const MapWord* s = op != MapLogic::Not ? src->Row(1) : nullptr;
+    const std::size_t n = static_cast<std::size_t>(rows - 2) * kMapWords;
+    switch (op) {
+      case MapLogic::Not: NotInFrame(d, nullptr, n); break;
+      case MapLogic::And: AndInFrame(d, s, n); break;
+      case MapLogic::Or: OrInFrame(d, s, n); break;
+      case MapLogic::Xor: XorInFrame(d, s, n); break;
+    }
+  }
+  std::fill(m.Row(0), m.Row(0) + kMapWords, MapWord{0});
+  std::fill(m.Row(rows - 1), m.Row(rows - 1) + kMapWords, MapWord{0});
 }
 
 void DoubleMap(BitMap& m) {

@@ -103,6 +103,9 @@ void XorMaps(BitMap& dst, const BitMap& src);
 void FillMap(BitMap& m);                    // every pixel set
 // Clears the one-pixel frame: columns 0 and 1023, rows 0 and Rows() - 1.
 void ClearMapBorder(BitMap& m);
+// What NotMap (or AndMaps, OrMaps, XorMaps with `src`) then ClearMapBorder give, in one pass.
+enum class MapLogic { Not, And, Or, Xor };
+void LogicThenClearBorder(BitMap& m, MapLogic op, const BitMap* src = nullptr);
 // Every set pixel (x, y) also sets (x-1, y), (x, y-1) and (x-1, y-1). Rows 1..Rows()-1 grow left
 // (carrying across words); each row then ORs into the row below it. Row 0 does not grow left by
 // itself.

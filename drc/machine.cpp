@@ -278,16 +278,12 @@ int Machine::ExecOperator(std::string_view line, int index) {
   }
   if (name == "NOTR") {
     Status("NOTing R ...");
-    NotMap(R);
-    ClearMapBorder(R);
+    LogicThenClearBorder(R, MapLogic::Not);
     return 1;
   }
   if (name == "ANDRS" || name == "ORRS" || name == "XORRS") {
     Status(name == "ANDRS" ? "ANDing R,S..." : name == "ORRS" ? "ORing R,S..." : "XORing R,S...");
-    if (name == "ANDRS") AndMaps(R, S);
-    else if (name == "ORRS") OrMaps(R, S);
-    else XorMaps(R, S);
-    ClearMapBorder(R);
+    LogicThenClearBorder(R, name == "ANDRS" ? MapLogic::And : name == "ORRS" ? MapLogic::Or : MapLogic::Xor, &S);
     return 1;
   }
   if (name == "SWPRS" || name == "SWAPRS") {

@@ -400,6 +400,8 @@ struct Rasteriser::Walk {
   int error = kRunOk;
   bool stopped = false;
   std::vector<PixelPoint> pts{}, px{};  // the object being drawn, in database units and in pixels
+  std::vector<db::PathPoint> placed{}, outline{};  // a path placed, and its outline
+  std::vector<int> near{};  // the top cell's instances near the area
 
   bool Done() {
     if (!stopped && r.stop && r.stop()) stopped = true;
@@ -495,7 +497,6 @@ struct Rasteriser::Walk {
     if (k == 0 && refs->refs.size() > 64) {
       // Only the instances near the window; the rest would miss it anyway.
       const RefIndex& index = TopIndex(*refs);
-      std::vector<int> near;
       index.Query(f.x0, f.y0, f.x1, f.y1, near);
       for (int n : near) {
         if (Done()) return;
@@ -606,7 +607,6 @@ struct Rasteriser::Walk {
       }
       FillBox(l, bo, ri, t);
     }
-    std::vector<db::PathPoint> placed, outline;
     for (const CellData::Path& path : data->paths[std::size_t(layer)]) {
       if (Done()) return;
       placed.clear();

@@ -1,6 +1,7 @@
 // The map type and its whole-map operations.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <utility>
 
@@ -124,6 +125,37 @@ TEST(BitMap, LogicOperatorsWorkWordByWord) {
   EXPECT_EQ(TestMapPixel(t, 0, 640), 0);  // only the working rows are inverted
   ClearMap(t);
   EXPECT_EQ(IsMapNotEmpty(t), 0);
+}
+
+// Each logic operator with the frame cleared in one pass gives what the operator and then the frame
+// clearing give, the map with itself too, for the checker's maps and layer logic's.
+TEST(BitMap, LogicWithTheFrameClearedIsTheOperatorThenTheClearing) {
+  std::mt19937 rng(46);
+  for (int rows : {kCheckRows, kTileRows})
+    for (MapLogic op : {MapLogic::Not, MapLogic::And, MapLogic::Or, MapLogic::Xor})
+      for (bool self : {false, true}) {
+        BitMap a, b, want;
+        ASSERT_TRUE(a.Allocate(rows, rows) && b.Allocate(rows, rows) && want.Allocate(rows, rows));
+        for (BitMap* m : {&a, &b})
+          for (int y = 0; y < rows; ++y) {
+            auto row = MapRow(*m, y);
+            for (auto& w : row) w = (MapWord(rng()) << 32) ^ rng();
+            PutMapRow(*m, y, row);
+          }
+        const BitMap& src = self ? a : b;
+        CopyMap(want, a);
+        switch (op) {
+          case MapLogic::Not: NotMap(want); break;
+          case MapLogic::And: AndMaps(want, self ? want : b); break;
+          case MapLogic::Or: OrMaps(want, self ? want : b); break;
+          case MapLogic::Xor: XorMaps(want, self ? want : b); break;
+        }
+        ClearMapBorder(want);
+        LogicThenClearBorder(a, op, &src);
+        int differing = 0;
+        for (int y = 0; y < rows; ++y) differing += MapRow(a, y) != MapRow(want, y);
+        EXPECT_EQ(differing, 0) << rows << " rows, operator " << int(op) << (self ? ", with itself" : "");
+      }
 }
 
 TEST(BitMap, LayerLogicShapeHasItsOwnRows) {
