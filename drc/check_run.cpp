@@ -171,14 +171,6 @@ class RecordingView final : public CheckView {
   std::vector<AreaEvent>& events_;
 };
 
-// Checks that show maps hold a picture for each map shown until the run takes the area: fewer areas
-// are worked out ahead for them.
-bool ShowsMaps(const Check& check) {
-  return std::any_of(check.operators.begin(), check.operators.end(), [](const std::string& op) {
-    const std::string name = tlc::UpperCase(op.substr(0, op.find(',')));
-    return name == "DSP" || name == "DSPR" || name == "DSPS";
-  });
-}
 
 // What one area came to, worked out away from the run.
 struct AreaResult {
@@ -192,6 +184,10 @@ struct AreaResult {
   std::string syntaxLine;
   bool syntax = false;
   std::vector<AreaEvent> events;
+
+  bool ShowsPicture() const {
+    return std::any_of(events.begin(), events.end(), [](const AreaEvent& e) { return e.kind == AreaEvent::Show; });
+  }
 };
 
 // One core's machine: its own maps, slots and rasteriser (cells shared); what it would show or copy
@@ -534,9 +530,13 @@ int Run::AreasOnCores(int cores) {
   // thread takes next; this thread takes each in turn as it is done (shows it, reports it, pauses).
   // Areas are numbered from the first in the run's order; a core takes the next number and works
   // out where its area lies. No lock is held: a core marks its area done, and this thread waits for
-  // the mark only when the area is not done yet.
-  const std::size_t window = (ShowsMaps(check_) ? 4 : 16) * workers_.size();
-  const std::size_t refill = std::max<std::size_t>(1, window / 4);
+  // the mark only when the area is not done yet. The window is wide, so that an area slower than the
+  // rest (or a core the system lends elsewhere for a moment) does not hold the others up; the
+  // pictures of shown maps, large beside the rest of an area, are held for at most `pictures` areas.
+  const std::size_t window = 64 * workers_.size();
+  const std::size_t refill = std::max<std::size_t>(1, window / 8);
+  const long long pictures = 4 * (long long)workers_.size();
+  std::atomic<long long> held{0};  // areas done whose pictures this thread has not taken yet
   // Where the first area lies: x0_ and y0_ follow the areas this thread takes.
   const long long startX = x0_, startY = y0_;
   const long long count = CountAreas(w_, g, startY, startX);
@@ -561,9 +561,9 @@ int Run::AreasOnCores(int cores) {
     for (;;) {
       const long long i = next.fetch_add(1);
       if (i >= count || stop) return;
-      // Room in the window: the area `window` before this one was taken.
-      for (long long k = taken.load(std::memory_order_acquire); i >= k + (long long)window;
-           k = taken.load(std::memory_order_acquire)) {
+      // Room in the window: the area `window` before this one was taken, and room for its pictures.
+      for (long long k = taken.load(std::memory_order_acquire);
+           i >= k + (long long)window || (held.load() >= pictures && i > k); k = taken.load(std::memory_order_acquire)) {
         if (stop) return;
         taken.wait(k, std::memory_order_acquire);
       }
@@ -572,6 +572,7 @@ int Run::AreasOnCores(int cores) {
       a = AreaResult{};
       place(i, a);
       workers_[t]->Work(check_, a);
+      if (a.ShowsPicture()) held.fetch_add(1);
       std::atomic<int>& done = ready[std::size_t(i) % window];
       done.store(1, std::memory_order_release);
       done.notify_one();
@@ -585,16 +586,19 @@ int Run::AreasOnCores(int cores) {
     while (mark.load(std::memory_order_acquire) == 0) mark.wait(0, std::memory_order_acquire);
     AreaResult& a = slots[std::size_t(k) % window];
     x0_ = a.x0, y0_ = a.y0;
+    const bool pictured = a.ShowsPicture();
     const bool goOn = TakeArea(a) && AfterArea() && (!a.rowEnd || AfterRow());
     mark.store(0, std::memory_order_relaxed);
+    if (pictured) held.fetch_sub(1);
     taken.store(k + 1, std::memory_order_release);
     if (!goOn) {
       done = false;
       break;
     }
     // Cores that found the window full are woken together once a good part of it is free again:
-    // a wake-up per area taken would cost this thread more than the area.
-    if ((k + 1) % (long long)refill == 0) taken.notify_all();
+    // a wake-up per area taken would cost this thread more than the area. Cores held back by the
+    // pictures are woken as each is taken.
+    if ((k + 1) % (long long)refill == 0 || pictured) taken.notify_all();
   }
   // Cores waiting for room find it (and the stop) once `taken` has moved.
   stop = true;
