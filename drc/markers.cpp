@@ -52,6 +52,12 @@ void AppendFlagBoxes(const BitMap& m, int g, const AreaFrame& frame, std::vector
   for (int y = bottom; y <= top; ++y) {
     const MapWord* row = m.Row(y);
     const int first = int(runs.size());
+    MapWord any = 0;  // most rows hold no flag
+    for (int w = 0; w < kMapWords; ++w) any |= row[w];
+    if (!any) {
+      below = belowEnd = first;
+      continue;
+    }
     for (int x = next(row, left, true); x <= right;) {
       const int end = next(row, x, false) - 1;
       runs.push_back({y, x, end, int(runs.size())});
