@@ -48,21 +48,45 @@ std::uint32_t Key(unsigned layer, unsigned type) { return (layer << 16) | (type 
 // No map is this long: rather than read part of one, it is refused.
 constexpr std::size_t kMaxMapBytes = std::size_t{1} << 24;
 
-// What a message shows of a line or a name: a blank for a tab, every other byte that is no
-// printable ASCII as \xNN, so that nothing unprintable reaches a box or the log.
+// What a message shows of a line or a name: a blank for a tab; every control byte, and every byte
+// that is no part of a whole UTF-8 character, as \xNN, so that nothing unprintable reaches a box or
+// the log.
 std::string Shown(std::string_view text) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (const char ch : text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
+  auto escape = [&](unsigned char c) {
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c == '\t') {
       out += ' ';
-    } else if (c < 32 || c > 126) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      ++i;
+      continue;
+    }
+    if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // A whole character of two to four bytes (no C1 control, no surrogate, no longer form than it
+    // needs) is shown as it is.
+    const std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    bool whole = n > 0 && i + n <= text.size();
+    for (std::size_t k = 1; whole && k < n; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (whole) {
+      const unsigned char second = static_cast<unsigned char>(text[i + 1]);
+      whole = !(c == 0xC2 && second < 0xA0) && !(c == 0xE0 && second < 0xA0) && !(c == 0xED && second >= 0xA0) &&
+              !(c == 0xF0 && second < 0x90) && !(c == 0xF4 && second >= 0x90);
+    }
+    if (whole) {
+      out.append(text.substr(i, n));
+      i += n;
     } else {
-      out += ch;
+      escape(c);
+      ++i;
     }
   }
   return out;

@@ -144,8 +144,10 @@ TEST(LayerMap, TakesWhatEditorsWriteAndNamesWhatItRefuses) {
        "Layer Map T.MAP Line 1: GDS Datatype not 0..65535: \"68/20\\x00 8\" ... Can't Continue"},
       {"68/20 8 M\x1b[31m\x7f\t#\n", "T.MAP",
        "Layer Map T.MAP Line 1: Layer Name not Printable: \"68/20 8 M\\x1B[31m\\x7F #\" ... Can't Continue"},
-      {"68/20 8 M\xC3\x89T\n", "T.MAP",
-       "Layer Map T.MAP Line 1: Layer Name not Printable: \"68/20 8 M\\xC3\\x89T\" ... Can't Continue"},
+      // A whole UTF-8 letter as it is; a stray byte, a C1 control and a surrogate escaped.
+      {"68/20 8 M\xC3\x89T\xFF\xC2\x85\xED\xA0\x80\n", "T.MAP",
+       "Layer Map T.MAP Line 1: Layer Name not Printable: \"68/20 8 M\xC3\x89T\\xFF\\xC2\\x85\\xED\\xA0\\x80\" ... "
+       "Can't Continue"},
       {"\n", "A\nB.MAP", "Layer Map A\\x0AB.MAP Holds No Layers ... Can't Continue"},
   };
   for (const auto& r : refused) {
