@@ -273,7 +273,7 @@ def import_numbered(args, work, source, layers):
         answers = conv.setup({0: "IN.DXF", 1: "TOP.TLC", 3: "1000"}, set())
         answers += "answer LAYERS %s press ok\n" % " ".join("set %d %d" % (250 + i, i + 1) for i in numbers)
         # Block names that are no cell names (*U1) are asked for, as the batch runner renames them.
-        answers += "".join('answer NEWNAME set 601 "RENAMED%d" press ok\n' % n for n in range(1, 21))
+        answers += "".join('answer NEWNAME set 601 "RENAMED%d" press ok\n' % n for n in range(1, 201))
         script, log = os.path.join(work, "wxchimp.script"), os.path.join(work, "wxchimp.log")
         with open(script, "w") as f:
             f.write(answers + "box ok\n" * 40 + "command 13\nwait\ncommand 12\nwait\ncommand 14\nwait\nquit\n")
