@@ -264,22 +264,15 @@ std::string NormaliseLayerMapSlot(std::string& slot) {
 }
 
 std::string LoadLayerMap(LayerMap& map, const std::string& file) {
-  // Only a name that is nothing here is looked for there: a folder or a broken link of that name is
-  // told as what it is.
-  const std::string here = os::NativePath(file);
-  struct stat st;
-  const bool nothingHere = here.empty() || lstat(here.c_str(), &st) != 0;
-  if (nothingHere && file.find_first_of("\\/:") == std::string::npos && !os::SuiteFolder().empty()) {
-    const std::string beside = os::SuiteFolder() + "/" + file;
-    if (os::FileExists(beside)) {
-      std::string message = map.Load(beside);
-      // Named as the user gave it.
-      const std::string shown = Shown(beside);
-      if (const std::size_t at = message.find(shown); at != std::string::npos) message.replace(at, shown.size(), Shown(file));
-      return message;
-    }
+  const std::string found = os::HereOrBesideSuite(file);
+  std::string message = map.Load(found);
+  // Named as the user gave it.
+  if (found != file && !message.empty()) {
+    const std::string shown = Shown(found);
+    const std::size_t at = message.find(shown);
+    if (at != std::string::npos) message.replace(at, shown.size(), Shown(file));
   }
-  return map.Load(file);
+  return message;
 }
 
 int LayerMap::TlcLayerOf(unsigned gdsLayer, unsigned gdsDataType) const {
