@@ -385,6 +385,11 @@ std::string ReadDrawingFolder(Drawing& drawing) {
 }
 
 int GoExtraction(utilib::Job& job, Drawing& drawing, const ExtractorSettings& settings, int& errors) {
+  // The drawing is read under its lock for the whole run, and by its cell index as it is now.
+  utilib::DrawingReadLocks reading;
+  if (!utilib::TakeDrawingForRead(job, reading, "", drawing.files.form.poolFolder) ||
+      !utilib::ReadCellIndexAgain(job, drawing.index))
+    return 0;
   os::TextWriter diag;
   diag.Open(db::ProperCasePath(kDiagnosticFile));
   Extraction x(job, drawing, MakeRunSwitches(settings));
