@@ -15,6 +15,7 @@
 #include "editor/db/text_numbers.h"
 #include "editor/tlc/run.h"
 #include "editor/tlc/writer.h"
+#include "platform/os/path.h"
 #include "utilib/cores.h"
 #include "utilib/setup_file.h"
 
@@ -590,7 +591,8 @@ RunOutcome Run::Go() {
   };
 
   CheckFile file;
-  if (!file.Open(s_[kCheckFile])) {
+  // A bare name not in the drawing folder may be one of the example check files beside the programs.
+  if (!file.Open(os::HereOrBesideSuite(s_[kCheckFile]))) {
     s_[kCheckFile] = "???.DRC";
     Box("Check File is Missing");
     return finish(0);

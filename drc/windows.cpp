@@ -228,6 +228,23 @@ bool AskAbortChecking(ui::Wnd display, ui::Message m, ui::WParam wp, bool& abort
   return true;
 }
 
+void ShowProgressLegend(ui::Wnd display, std::string_view reportName) {
+  auto swatch = [display](int id, std::uint32_t colour) {
+    gfx::Surface* s = ui::ItemSurface(display, id);
+    if (!s) return;
+    gfx::Canvas c(*s);
+    const gfx::Rect all{0, 0, s->width, s->height};
+    c.FillRect(all, gfx::Brush::Solid(colour));
+    if (colour == kProgressScanFill) c.FrameRect(all, gfx::Brush::Solid(0xFFFFFF));
+    ui::InvalidateItem(display, id);
+  };
+  swatch(kLegendScanSwatch, kProgressScanFill);
+  swatch(kLegendAreaSwatch, kProgressAreaFill);
+  ui::SetItemText(display, kLegendScanText, "Scan Window");
+  ui::SetItemText(display, kLegendAreaText, "Area being Checked");
+  ui::SetItemText(display, kLegendFlagsText, "Flagged Areas are Listed in " + std::string(reportName));
+}
+
 void WindowView::ShowProgress(const AreaProgress& area) {
   gfx::Surface* s = display_ ? ui::ItemSurface(display_, kDisplayPicture) : nullptr;
   if (!s) return;

@@ -25,6 +25,12 @@ int RunSetupDialog(ui::Wnd owner, DrcSettings& s, const DrawingUnits& drawing);
 // VIEWER: asks for a map file, then shows it at 1x, 2x or 4x with scroll bars.
 void RunViewerDialog(ui::Wnd owner);
 
+// DISPLAY's legend below its lines: a swatch and a name for each colour of the progress picture,
+// and where the flags are, so a picture that ends in red is not taken for a flag.
+constexpr int kLegendScanSwatch = 1101, kLegendAreaSwatch = 1102, kLegendScanText = 504, kLegendAreaText = 505,
+              kLegendFlagsText = 506;
+void ShowProgressLegend(ui::Wnd display, std::string_view reportName);
+
 // DISPLAY's Cancel button and close box during a run: "Do You Want to Abort Checking?"; true when
 // `m` was one of them (the display stays open), with `abort` set when the answer was Yes.
 bool AskAbortChecking(ui::Wnd display, ui::Message m, ui::WParam wp, bool& abort);

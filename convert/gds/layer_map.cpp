@@ -142,16 +142,14 @@ std::string NormaliseLayerMapSlot(std::string& slot) {
 }
 
 std::string LoadLayerMap(LayerMap& map, const std::string& file) {
-  if (!os::FileExists(file) && file.find_first_of("\\/:") == std::string::npos && !os::SuiteFolder().empty()) {
-    const std::string beside = os::SuiteFolder() + "/" + file;
-    if (os::FileExists(beside)) {
-      std::string message = map.Load(beside);
-      // Named as the user gave it.
-      if (!message.empty()) message.replace(message.find(beside), beside.size(), file);
-      return message;
-    }
+  const std::string found = os::HereOrBesideSuite(file);
+  std::string message = map.Load(found);
+  // Named as the user gave it.
+  if (found != file && !message.empty()) {
+    const std::size_t at = message.find(found);
+    if (at != std::string::npos) message.replace(at, found.size(), file);
   }
-  return map.Load(file);
+  return message;
 }
 
 int LayerMap::TlcLayerOf(unsigned gdsLayer, unsigned gdsDataType) const {

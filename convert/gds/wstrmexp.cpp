@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
   p.accelerators.entries = {{'H', ui::mod::Alt, 10}, {ui::key::F1, 0, 10}, {'R', ui::mod::Alt, 11},
                             {'S', ui::mod::Alt, 12}, {'T', ui::mod::Alt, 13}, {'G', ui::mod::Alt, 14}};
   p.toolbar = {{10, "Help"}, {11, "Read"}, {12, "Setup"}, {13, "Text"}, {14, "Go"}};
+  p.hint = "Setup, then Go";
   p.groups = {&settings.main, &settings.text};
   p.groupsAfterReaders = {&settings.mapGroup};
   p.groupsAfterReadersWhenSet = true;
