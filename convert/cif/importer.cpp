@@ -151,6 +151,8 @@ class Importer {
   utilib::RankedHierarchy hierarchy_;
   std::vector<CifLayer> layers_;
   std::unique_ptr<utilib::ImporterTlc> tlc_;
+  // Held from the first look at the older files there to the last file written.
+  os::FolderLock destinationLock_;
 
   // The symbol being converted.
   bool inSymbol_ = false;
@@ -909,6 +911,7 @@ int Importer::Run(ImportResult* result, std::string* text) {
 
   utilib::SetItemText(job_, "Analyzing Cell Hierarchy ...", kImpOperation);
   if (!RankCifSymbols()) return 0;
+  if (!utilib::TakeRunFolder(job_, destinationLock_, s_.tlcFolder, os::LockMode::kExclusive)) return 0;
   if (!utilib::RankWithPreviousFiles(job_, names_, hierarchy_, s_.tlcFolder, s_.scale)) return 0;
 
   if (!utilib::OpenConversionReport(job_, s_.reportFile, "CIF to TLC Conversion Report")) {

@@ -180,6 +180,8 @@ class Importer {
   int entitiesId_ = -1;
 
   std::unique_ptr<utilib::ImporterTlc> tlc_;
+  // Held from the first look at the older files there to the last file written.
+  os::FolderLock destinationLock_;
   std::vector<char> written_;
   int currentId_ = -1;
   bool converting_ = false;
@@ -902,7 +904,9 @@ int Importer::Run(ImportResult* result, std::string* text) {
     Stop(problem);
     return 0;
   }
-  if (!utilib::CheckDestination(job_, s_.tlcFolder)) return 0;
+  if (!utilib::TakeRunFolder(job_, destinationLock_, s_.tlcFolder, os::LockMode::kExclusive) ||
+      !utilib::CheckDestination(job_, s_.tlcFolder))
+    return 0;
 
   if (!ScanHierarchy()) return 0;
   utilib::MakeCellNames(job_, table_, ask_);

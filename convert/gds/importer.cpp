@@ -330,6 +330,8 @@ class Importer {
   std::int64_t gcd_ = 0;
 
   std::unique_ptr<utilib::ImporterTlc> tlc_;
+  // Held from the first look at the older files there to the last file written.
+  os::FolderLock destinationLock_;
   Element el_;
   std::vector<std::int32_t> pieceX_, pieceY_;  // the vertices of a path record, kept from path to path
   int currentId_ = -1;
@@ -1342,7 +1344,9 @@ int Importer::Run(ImportResult* result, std::string* given) {
     Stop(problem);
     return 0;
   }
-  if (!utilib::CheckDestination(job_, s_.tlcFolder)) return 0;
+  if (!utilib::TakeRunFolder(job_, destinationLock_, s_.tlcFolder, os::LockMode::kExclusive) ||
+      !utilib::CheckDestination(job_, s_.tlcFolder))
+    return 0;
 
   if (!ScanGdsHierarchy()) return 0;
   if (!LoadFlatBodies()) return 0;

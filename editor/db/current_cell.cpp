@@ -81,6 +81,13 @@ void SetDefaultSettings(Database& d) {
 
 int OpenCellCollection(Database& d) {
   d.collectionOpen = 0;
+  // A drawing made here from nothing is made while no other program writes the folder: one that
+  // filled CELLS6.DBD meanwhile (a TLCin) must not find it written over empty.
+  os::FolderLock lock;
+  if (!os::FileExists(d.folder + "FORM.DBD") || !os::FileExists(d.folder + std::string(kCellIndexFile)) ||
+      !os::FileExists(d.folder + std::string(kSettingsFile))) {
+    if (!TakeFolderForWrite(lock, d.folder, *d.talk, kEditorCaption, "Can't Continue")) return 0;
+  }
   if (!ReadFormFile(d.form, kReadAll, d.suiteDrive) && !WriteDefaultFormFile()) {
     TellMessage(d.talk, 24);
     return 0;
@@ -105,6 +112,7 @@ int OpenCellCollection(Database& d) {
     TellMessage(d.talk, 25);
     return 0;
   }
+  lock.Release();
   if (scaleDamaged) d.talk->Box("MERO", kDamagedScaleText);
   ApplyColorLetters(d.settings);
   // A damaged scale is mended by the next save: the text read is not what is worked with.

@@ -133,7 +133,7 @@ wait
 quit
 """)
 expect("NEWNAME asked", 'dialog NEWNAME' in log and 'Completed ... 2 TLC Files Made' in log, log)
-back = sorted(os.listdir(os.path.join(WORK, "back")))
+back = sorted(n for n in os.listdir(os.path.join(WORK, "back")) if n != ".mero-lock")  # the lock is no cell
 # "Make REF File" was turned off above.
 expect("both cells written", back == ["LEAF.TLC", "TOP.TLC"], back)
 expect("reference renamed", "=C\r\nLEAF\r\n6 0 0 0\r\n" in open(os.path.join(WORK, "back", "TOP.TLC"), newline="").read())

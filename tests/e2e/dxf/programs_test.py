@@ -222,7 +222,9 @@ shutil.rmtree(os.path.join(WORK, "oddout"))
 os.makedirs(os.path.join(WORK, "oddout"))
 write("oddout/PAIR.TLC", header("PAIR", 1) + "=B\n1 0 0 10 10\n")
 write("oddout/CELLS.REF", "1\nPAIR\n1 0 0 1000 0 0 1 0 0\n\n")
-kept = {name: open(os.path.join(WORK, "oddout", name), "rb").read() for name in os.listdir(os.path.join(WORK, "oddout"))}
+# The folder's lock file, which the run makes, belongs to no cell.
+kept = {name: open(os.path.join(WORK, "oddout", name), "rb").read() for name in os.listdir(os.path.join(WORK, "oddout"))
+        if name != ".mero-lock"}
 status, log = run("wxchimp", "imp-unmapped-kept", """\
 answer SETUP set 100 "odd" set 101 "oddout/main" press ok
 answer LAYERS set 250 "9" set 251 "0" press ok
@@ -238,7 +240,8 @@ command 14
 wait
 quit
 """)
-after = {name: open(os.path.join(WORK, "oddout", name), "rb").read() for name in os.listdir(os.path.join(WORK, "oddout"))}
+after = {name: open(os.path.join(WORK, "oddout", name), "rb").read() for name in os.listdir(os.path.join(WORK, "oddout"))
+         if name != ".mero-lock"}
 expect("a stopped import leaves its destination as it was",
        'box "XCHIMP" "Entity Layer Not in Layer Table"' in log and after == kept, "%s\n%s" % (sorted(after), log))
 
