@@ -56,9 +56,8 @@ TEST(Pictures, MapPixelsAreThoseThePixelTestsFind) {
     SetMapPixel(m, std::uniform_int_distribution<int>(0, 1023)(rng), std::uniform_int_distribution<int>(0, 639)(rng), 1);
   for (int x : {62, 63, 64, 65, 126, 128, 1020, 1021, 1022, 1023}) SetMapPixel(m, x, 2 * (x % 300), 1);
   for (int density : {1, 2, 3, 4, 5}) {
-    gfx::Surface got = NewMapperPicture(), want = NewMapperPicture();
-    PaintMapperMap(got, m, 0x00FF00, density, 0);
-    PaintMapperMap(want, drctest::NewMap(), 0x00FF00, density, 0);
+    gfx::Surface got = NewMapperPicture(0), want = NewMapperPicture(0);
+    PaintMapperMap(got, m, 0x00FF00, density);
     const int d = density, e = d == 1 ? 1 : d - 1;
     for (int j = 0; j < 320; ++j)
       for (int i = 0; i <= 510; ++i)
