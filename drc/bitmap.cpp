@@ -110,6 +110,14 @@ MERO_WIDE_LOOP MapWord AnyWords(const MapWord* __restrict w, std::size_t n) {
   return any;
 }
 
+// Word w of `any` = the OR of word w of `rows` rows from `first` on.
+MERO_WIDE_LOOP void OrOfRows(const MapWord* __restrict first, std::size_t rows, MapWord* __restrict any) {
+  MapWord acc[kMapWords] = {};
+  for (std::size_t r = 0; r < rows; ++r)
+    for (int w = 0; w < kMapWords; ++w) acc[w] |= first[r * kMapWords + std::size_t(w)];
+  for (int w = 0; w < kMapWords; ++w) any[w] = acc[w];
+}
+
 // Words 0..n-1 of the rows become those rows grown left (the next column carried in from the word to
 // the right within the row) ORed with the row above grown likewise. Worked in place upward: a word is
 // read, with the one after it and the two above, before it is written.
@@ -264,11 +272,8 @@ int TestFlags(const BitMap& m, int g) {
   const int lastRow = m.Rows() - 1 - g;
   if (first > last || g > lastRow) return 0;
   const int wa = ColumnWord(first), wb = ColumnWord(last);
-  MapWord any[kMapWords] = {};
-  for (int r = g; r <= lastRow; ++r) {
-    const MapWord* row = m.Row(r);
-    for (int w = 0; w < kMapWords; ++w) any[w] |= row[w];
-  }
+  MapWord any[kMapWords];
+  OrOfRows(m.Row(g), static_cast<std::size_t>(lastRow - g + 1), any);
   for (int w = wa; w <= wb; ++w) {
     MapWord mask = kAllOnes;
     if (w == wa) mask &= kAllOnes >> (first & 63);
