@@ -171,7 +171,6 @@ class RecordingView final : public CheckView {
   std::vector<AreaEvent>& events_;
 };
 
-
 // What one area came to, worked out away from the run.
 struct AreaResult {
   long long x0 = 0, y0 = 0;
