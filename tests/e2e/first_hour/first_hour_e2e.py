@@ -189,4 +189,22 @@ status, log = run("wmero", folder, "out", TLCOUT % "box ok\nbox ok\n")
 expect("README TLCout after a cancel runs as written",
        status == 0 and boxes(log)[-1:] == ['box "TLCOUT" "Conversion Complete ... 5 Cells"'], "exit %s\n%s" % (status, log))
 
+# 7. The main window's close box, pressed while the program's dialog waits: every program ends at once,
+# with status 0, without meeting that dialog again.
+folder = drawing("closed")
+for program, template, command, args in [
+        ("wmero", "CELL", None, ()), ("setup", "README", None, ()), ("whpv", "LISTER", None, ("MERO60.HPV",)),
+        ("wglyphmk", "TFFDLG", None, ()), ("wstrmexp", "SETUP", 12, ()), ("wstrmimp", "SETUP", 12, ()),
+        ("wcalexp", "SETUP", 12, ()), ("wcalimp", "SETUP", 12, ()), ("wxchexp", "SETUP", 12, ()),
+        ("wxchimp", "SETUP", 13, ()), ("wmerodrc", "SETUP", 13, ()), ("wmeroll", "SETUP", 12, ()),
+        ("wmerockt", "SETUP1", 13, ()), ("wplaner", "SETUP", 12, ()), ("wmerouue", "SETUP", 11, ())]:
+    script = ("box ok\n" if program == "setup" else "") + "answer %s close main\n" % template
+    script += ("command %d\n" % command if command else "") + "command 10\nwait\nquit\n"
+    # The editor makes its own settings file; the installer is told there are no menu items to make.
+    where = drawing("closed-editor", scale_lines=False) if program == "wmero" else folder
+    status, log = run(program, where, "closed-" + program, script, args=args, XDG_DATA_HOME=os.path.join(WORK, "none"))
+    expect("%s ends with status 0 when its main window is closed under %s" % (program, template),
+           status == 0 and log.splitlines().count("dialog " + template) == 1 and "unanswered" not in log,
+           "exit %s\n%s" % (status, log[-2000:]))
+
 checks.finish("first hour PASSED")
