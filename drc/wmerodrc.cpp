@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
   p.groups = {&settings.slots};
   p.groupsAfterReaders = {&settings.resume};
   p.normalise = Normalise;
+  p.typedSlots = [] { return settings.TypedSlots(); };
   p.start = Start;
   p.command = Command;
   p.goId = 14;

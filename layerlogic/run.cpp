@@ -410,6 +410,7 @@ int Run::Go() {
   const int row = db::FindCell(db_.index, s_.Cell()) ? db_.index.foundRow : 0;
   if (row < 1) {
     utilib::TellCellNotInDrawing(job_, s_.unknownCell.empty() ? s_.Cell() : s_.unknownCell);
+    if (s_.Cell() != "???") s_.unknownCell = s_.Cell();
     s_.slots[kCell] = "???";
     return 0;
   }

@@ -208,6 +208,7 @@ int main(int argc, char** argv) {
   p.toolbar = {{10, "Help"}, {11, "Read"}, {12, "Setup"}, {13, "Go"}};
   p.groups = {&settings.slots};
   p.normalise = NormaliseAll;
+  p.typedSlots = [] { return settings.TypedSlots(); };
   p.start = Start;
   p.command = [](int id) {
     if (id != 12) return false;

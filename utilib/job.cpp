@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/db/cell_files.h"
+#include "editor/db/cell_index.h"
 #include "editor/tlc/writer.h"
 
 namespace utilib {
@@ -138,7 +139,7 @@ void StopJob(Job& job, std::string_view text) {
 }
 
 void TellCellNotInDrawing(Job& job, std::string_view name) {
-  RouteMessage(job, std::string(name) + " is not in CELLS6.DBD", MessageKind::ReportAndBox, 0);
+  RouteMessage(job, db::CellNotInDrawingText(name), MessageKind::ReportAndBox, 0);
 }
 
 std::string FailedWriteText(std::string_view path) {

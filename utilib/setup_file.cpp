@@ -49,9 +49,14 @@ void ReadGroups(os::TextReader& in, const Groups& groups) {
       if (in.ReadLine(line, kSlotLength)) slot = line;
 }
 
-void WriteGroups(os::TextWriter& out, const Groups& groups) {
+void WriteGroups(os::TextWriter& out, const Groups& groups, const std::vector<TypedSlot>& typed) {
   for (const std::vector<std::string>* group : groups)
-    for (const std::string& slot : *group) out.Line(slot.substr(0, kSlotLength));
+    for (const std::string& slot : *group) {
+      const std::string* text = &slot;
+      for (const TypedSlot& t : typed)
+        if (t.slot == &slot) text = &t.typed;
+      out.Line(text->substr(0, kSlotLength));
+    }
 }
 
 }  // namespace
@@ -80,7 +85,7 @@ int SetupFile::Write() const {
   os::TextWriter out;
   if (!out.Open(db::ProperCasePath(name))) return 0;
   out.Line(version);
-  WriteGroups(out, groups);
+  WriteGroups(out, groups, typed);
   if (readers)
     for (int i = 0; i < kReaderEntries; ++i) {
       out.Line(readers->programs[i]);
@@ -89,7 +94,7 @@ int SetupFile::Write() const {
   bool anySet = !afterReadersWhenSet;
   for (const std::vector<std::string>* group : afterReaders)
     for (const std::string& slot : *group) anySet = anySet || !slot.empty();
-  if (anySet) WriteGroups(out, afterReaders);
+  if (anySet) WriteGroups(out, afterReaders, typed);
   return out.Commit();
 }
 

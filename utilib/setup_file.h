@@ -33,6 +33,13 @@ void MoveToFront(std::span<std::string> list, std::string_view text);
 // A length as set-up files keep it: six significant digits and the drawing's unit name ("2.5um").
 std::string FormatLength(double value, std::string_view unit);
 
+// A slot the normaliser shows otherwise than it was typed ("???" for a cell the drawing lacks), and
+// the text typed there, which the set-up file keeps: the next run starts from what the user typed.
+struct TypedSlot {
+  const std::string* slot = nullptr;
+  std::string typed;
+};
+
 struct SetupFile {
   std::string name;     // "Strmexp.su6"
   std::string version;  // "6.01"
@@ -45,6 +52,8 @@ struct SetupFile {
   // When set, the groups after the reader pairs are written only while one of their slots holds
   // text: a file whose added settings are all empty stays as older versions wrote it.
   bool afterReadersWhenSet = false;
+  // Written in place of what those slots show.
+  std::vector<TypedSlot> typed = {};
 
   // 1 when the file was read; 0 when it is missing or of another version (the values stay as they
   // were). The caller normalises its groups afterwards either way.

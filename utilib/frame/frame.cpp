@@ -42,8 +42,10 @@ class Frame final : public ui::WindowTalk {
   }
 
   SetupFile Setup() {
-    return SetupFile{program.setupFile, program.version, program.groups, program.readerPairs ? &readers : nullptr,
-                     program.groupsAfterReaders, program.groupsAfterReadersWhenSet};
+    return SetupFile{program.setupFile,         program.version,
+                     program.groups,            program.readerPairs ? &readers : nullptr,
+                     program.groupsAfterReaders, program.groupsAfterReadersWhenSet,
+                     program.typedSlots ? program.typedSlots() : std::vector<TypedSlot>()};
   }
   void ReadSetup() {
     Setup().Read();

@@ -62,6 +62,10 @@ PLANER = 'answer SETUP set 100 "NOSUCH" check 103 0 press ok\ncommand 12\nwait\n
 CKT = ('answer SETUP1 set 100 "NOSUCH" press ok\n'
        'answer TRACE set 300 "7" set 301 "5" set 302 "2,3" set 310 "6" set 311 "4" check 320 0 press ok\n'
        'command 13\nwait\ncommand 14\nwait\nbox ok\nbox ok\ncommand 16\nwait\nquit\n')
+SETUP_FILES = {"wmerodrc": "Merodrc.su6", "wmeroll": "Meroll.su6", "wplaner": "Planer.su6", "wmerockt": "Merockt.su6"}
+# Go again without Setup, in a new run of the program.
+AGAIN = {"wmerodrc": "box ok\nbox ok\ncommand 14\nquit\n", "wmeroll": "box ok\nbox ok\ncommand 13\nwait\nquit\n",
+         "wplaner": "box ok\nbox ok\ncommand 13\nwait\nquit\n", "wmerockt": "box ok\nbox ok\ncommand 16\nwait\nquit\n"}
 for program, script, aborted in [("wmerodrc", DRC, "Aborted ... DRC may be Incomplete"),
                                  ("wmeroll", LL % "NOSUCH", "Aborted ... TLC File may be Incomplete"),
                                  ("wplaner", PLANER, "Aborted ... Files may be Incomplete"),
@@ -72,6 +76,23 @@ for program, script, aborted in [("wmerodrc", DRC, "Aborted ... DRC may be Incom
     expect("%s on a missing cell exits 1" % program, status == 1, "exit %s\n%s" % (status, log))
     expect("%s names the cell, then aborts" % program,
            said == ['NOSUCH is not in CELLS6.DBD"', aborted + '"'], log)
+    # The set-up file keeps the name typed (the field shows "???" where the Part has it), so the next
+    # run is told the same name, not "???".
+    setup = crlf_lines(find_any_case(folder, SETUP_FILES[program]))
+    expect("%s keeps the cell typed in its set-up file" % program, setup[1] == "NOSUCH", "\n".join(setup[:3]))
+    status, log = run(program, folder, "again", AGAIN[program])
+    expect("%s started again names the cell typed" % program,
+           status == 1 and [b.split('" "', 1)[1] for b in boxes(log)][:1] == ['NOSUCH is not in CELLS6.DBD"'],
+           "exit %s\n%s" % (status, log))
+
+# A check file a Go cannot open: the field shows "???.DRC", the set-up file keeps the name typed.
+folder = drawing("missing-check-file")
+status, log = run("wmerodrc", folder, "job", DRC.replace('"NOSUCH"', '"TOP"').replace('"demo"', '"RULES"')
+                  .replace("quit\n", "answer SETUP press ok\ncommand 13\nquit\n"))
+setup = crlf_lines(find_any_case(folder, "Merodrc.su6"))
+expect("a missing check file is told", 'box "MERODRC" "Check File is Missing"' in log, log)
+expect("the field shows ???.DRC", 'item SETUP 101 "???.DRC"' in log, log)
+expect("the set-up file keeps the check file typed", setup[2] == "RULES.DRC", "\n".join(setup[:3]))
 
 # 2. Layer logic in a folder it cannot write: the file, its folder and the system's reason.
 folder = drawing("read-only")
