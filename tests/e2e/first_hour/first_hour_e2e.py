@@ -228,4 +228,21 @@ for program, template, command, args in [
            status == 0 and log.splitlines().count("dialog " + template) == 1 and "unanswered" not in log,
            "exit %s\n%s" % (status, log[-2000:]))
 
+# 8. `wmero NOSUCH`: the Cell dialog holds the name typed and says the drawing lacks it; Esc at
+# "Creating New Cell" is told as the user's own step, not as an error; OK then makes the cell.
+folder = drawing("nosuch-editor", scale_lines=False)
+status, log = run("wmero", folder, "esc", "answer CELL press ok\nanswer NEWCELL key Esc\nbox ok\n"
+                  "answer CELL press cancel\nwait\nquit\n", args=["nosuch"])
+expect("the Cell dialog holds the cell typed and says why it asks",
+       'item CELL 1001 "NOSUCH"' in log and 'item CELL 1002 "NOSUCH is not in CELLS6.DBD"' in log, log)
+expect("Esc at Creating New Cell is no box captioned Error", boxes(log) == ['box "MERO" "New Cell Aborted"'], log)
+expect("the Cell dialog asks again, without the note", log.count("dialog CELL") == 2 and log.count("item CELL 1002") == 1,
+       log)
+status, log = run("wmero", folder, "make", "answer CELL press ok\nanswer NEWCELL press ok\nwait\nquit\n",
+                  args=["NOSUCH"])
+expect("OK on the name shown makes the cell", status == 0 and "Cell: NOSUCH" in log, "exit %s\n%s" % (status, log))
+status, log = run("wmero", folder, "none", "answer CELL press cancel\nwait\nquit\n")
+expect("without a name the Cell dialog opens empty as ever", "item CELL 1001" not in log and "item CELL 1002" not in log,
+       log)
+
 checks.finish("first hour PASSED")
