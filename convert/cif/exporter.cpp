@@ -339,7 +339,12 @@ int Exporter::Run(ExportResult* result) {
   main_ = {s_.tlcDrive, s_.tlcFolder, s_.mainCell, s_.tlcExtension};
   utilib::SetItemText(job_, Format("Reading %s.TLC ...", s_.mainCell.c_str()), kExpOperation);
   tlc::TlcHeader header;
-  if (!utilib::ReadCellTlcHeader(main_, s_.mainCell, utilib::CellFileExtension::MainElseTlc, header)) {
+  const int read = utilib::ReadCellTlcHeader(main_, s_.mainCell, utilib::CellFileExtension::MainElseTlc, header);
+  if (read < 0) {
+    Stop(utilib::NotTlcText(main_, s_.mainCell, utilib::CellFileExtension::MainElseTlc));
+    return 0;
+  }
+  if (read == 0) {
     Stop("Main TLC File is Missing ... Can't Continue");
     return 0;
   }

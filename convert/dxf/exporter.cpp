@@ -294,7 +294,12 @@ int Exporter::Run(ExportResult* result) {
   utilib::SetItemText(job_, "Reading TLC Header ...", kExpOperation);
   main_ = {s_.tlcDrive, s_.tlcFolder, s_.mainCell, ".TLC"};
   tlc::TlcHeader header;
-  if (!utilib::ReadCellTlcHeader(main_, s_.mainCell, utilib::CellFileExtension::Tlc, header)) {
+  const int read = utilib::ReadCellTlcHeader(main_, s_.mainCell, utilib::CellFileExtension::Tlc, header);
+  if (read < 0) {
+    Stop(utilib::NotTlcText(main_, s_.mainCell, utilib::CellFileExtension::Tlc));
+    return 0;
+  }
+  if (read == 0) {
     Stop("Main TLC file is Missing ... Can't Continue");
     return 0;
   }

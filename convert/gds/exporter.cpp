@@ -328,7 +328,12 @@ int Exporter::Run(ExportResult* result) {
   utilib::SetItemText(job_, Format("Reading %s.TLC ...", s_.mainCell.c_str()), kExpOperation);
   main_ = {s_.tlcDrive, s_.tlcFolder, s_.mainCell, s_.tlcExtension};
   tlc::TlcHeader header;
-  if (!utilib::ReadCellTlcHeader(main_, s_.mainCell, utilib::CellFileExtension::Main, header)) {
+  const int read = utilib::ReadCellTlcHeader(main_, s_.mainCell, utilib::CellFileExtension::Main, header);
+  if (read < 0) {
+    Stop(utilib::NotTlcText(main_, s_.mainCell, utilib::CellFileExtension::Main));
+    return 0;
+  }
+  if (read == 0) {
     Stop("Main TLC file is Missing ... Can't Continue");
     return 0;
   }

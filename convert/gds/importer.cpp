@@ -23,6 +23,7 @@
 #include "platform/os/textfile.h"
 #include "utilib/cores.h"
 #include "utilib/import_geometry.h"
+#include "utilib/file_kind.h"
 #include "utilib/importer_tlc.h"
 
 namespace gds {
@@ -58,15 +59,14 @@ bool QuarterTurns(double degrees, int* turns) {
 
 // What a file is when its first bytes are no GDSII stream: a message, or "" when they are one (or
 // when the reader tells best what is wrong: an empty file, one of nulls only).
-std::string HeadProblem(std::string_view head) {
-  if (const char* kind = utilib::CompressionOf(head))
-    return Format("GDS File is Compressed (%s) ... Uncompress it First", kind);
+std::string HeadProblem(std::string_view head, std::string_view file) {
+  if (const char* kind = utilib::CompressionOf(head)) return utilib::CompressedText(file, kind);
   std::size_t i = 0;
   while (i + 1 < head.size() && head[i] == 0 && head[i + 1] == 0) i += 2;
   if (i + 4 > head.size()) return "";
   // Every stream begins with its HEADER record: six bytes, type 0, two-byte integer.
   if (head.substr(i, 4) == std::string_view("\0\x06\0\x02", 4)) return "";
-  return "GDS File is not a GDSII Stream ... Can't Continue";
+  return utilib::NotOfKindText(file, "a GDSII Stream");
 }
 
 std::int64_t Gcd(std::int64_t a, std::int64_t b) {
@@ -1301,7 +1301,7 @@ int Importer::Run(ImportResult* result, std::string* given) {
   } else {
     start = std::string_view(given_).substr(0, sizeof head);
   }
-  if (const std::string problem = HeadProblem(start); !problem.empty()) {
+  if (const std::string problem = HeadProblem(start, s_.gdsFile); !problem.empty()) {
     Stop(problem);
     return 0;
   }

@@ -245,4 +245,45 @@ status, log = run("wmero", folder, "none", "answer CELL press cancel\nwait\nquit
 expect("without a name the Cell dialog opens empty as ever", "item CELL 1001" not in log and "item CELL 1002" not in log,
        log)
 
+# 9. A file that is not of the program's kind is named and told so, under the name typed (a text file
+# given to the DXF importer stays NOTES.TXT, not a missing NOTES.DXF).
+kinds = os.path.join(WORK, "kinds")
+os.makedirs(os.path.join(kinds, "tlc"))
+NOTE = "notes: the chip has 3 layers and 2 pads, see the drawing\n"
+for name in ("notes.txt", "CHIP.CIF", "TOP.TLC", "CHAR.TLC"):
+    with open(os.path.join(kinds, name), "w") as f:
+        f.write(NOTE)
+shutil.copytree(os.path.join(SOURCE, "resources", "demo"), os.path.join(kinds, "tlc"), dirs_exist_ok=True)
+with open(os.path.join(kinds, "tlc", "CONTACT.TLC"), "w") as f:
+    f.write(NOTE)
+os.makedirs(os.path.join(kinds, "out"))
+os.makedirs(os.path.join(kinds, "new"))
+for program, script, told in [
+        ("wxchimp", 'answer SETUP set 100 "notes.txt" set 101 "out/TOP.TLC" press ok\ncommand 13\nbox ok\ncommand 12\n'
+                    "wait\nquit\n", "NOTES.TXT is not a DXF Drawing ... Can't Continue"),
+        ("wcalimp", 'answer SETUP set 100 "chip.cif" set 102 "" set 103 "out" press ok\ncommand 12\nbox ok\nbox ok\n'
+                    "command 13\nwait\nquit\n", "CHIP.CIF is not a CIF File ... Can't Continue"),
+        ("wstrmimp", 'answer SETUP set 100 "notes.txt" set 101 "out" press ok\ncommand 12\nbox ok\nbox ok\n'
+                     "command 15\nwait\nquit\n", "NOTES.TXT is not a GDSII Stream ... Can't Continue"),
+        ("wstrmexp", 'answer SETUP set 100 "TOP.TLC" set 101 "OUT.GDS" press ok\ncommand 12\nbox ok\nbox ok\n'
+                     "command 14\nwait\nquit\n", "TOP.TLC is not a TLC File ... Can't Continue"),
+        ("wcalexp", 'answer SETUP set 100 "TOP.TLC" set 102 "OUT.CIF" press ok\ncommand 12\nbox ok\nbox ok\n'
+                    "command 13\nwait\nquit\n", "TOP.TLC is not a TLC File ... Can't Continue"),
+        ("wxchexp", 'answer SETUP set 100 "TOP.TLC" set 101 "OUT.DXF" press ok\ncommand 12\nbox ok\nbox ok\n'
+                    "command 13\nwait\nquit\n", "TOP.TLC is not a TLC File ... Can't Continue"),
+        ("wglyphmk", 'box ok\nanswer TFFDLG set 1000 "NEW.DBD" set 1001 "char.tlc" set 1005 "A" press ok\nbox ok\n'
+                     "answer TFFDLG press 1003\n", "CHAR.TLC is not a TLC File ... Can't Continue")]:
+    status, log = run(program, kinds, "kind-" + program, script)
+    told_boxes = [b for b in boxes(log) if b.endswith(' "%s"' % told)]
+    expect("%s names a file of another kind and says so" % program,
+           status == 1 and told_boxes and "is Missing ... Can't Continue" not in log and "Completed" not in log,
+           "exit %s\n%s" % (status, log))
+expect("the DXF file's name stays as typed", crlf_lines(find_any_case(kinds, "Xchimp.su6"))[1] == "NOTES.TXT",
+       "\n".join(crlf_lines(find_any_case(kinds, "Xchimp.su6"))[:3]))
+expect("no LAYERS dialog for a file with no layers",
+       "dialog LAYERS" not in open(os.path.join(kinds, "kind-wxchimp.log")).read())
+status, log = run("wmero", os.path.join(kinds, "new"), "kind-tlcin", TLCIN.replace("box ok\nbox ok\n", "box ok\n" * 4))
+expect("TLCin names a cell file of another kind and says so",
+       'box "TLCIN" "CONTACT.TLC is not a TLC File"' in log and "CONTACT.TLC is Empty" not in log, log)
+
 checks.finish("first hour PASSED")
