@@ -1,6 +1,7 @@
 """Every dialog template as the programs load it: no text shows an escape as typed ("\\n" where a line
 break was meant), and a label without word wrap is tall enough for its lines, so nothing a template
-says is lost on screen.
+says is lost on screen. Dialogs whose status lines stay empty until a command runs begin with their
+buttons, not with an empty band.
 
 usage: templates_e2e.py TEMPLATE_FOLDER
 """
@@ -55,4 +56,17 @@ for folder, _, names in sorted(os.walk(FOLDER)):
                 expect("%s: label %s holds its %d lines" % (where, label, lines), lines * LINE_PIXELS <= height,
                        "height %d: %r" % (height, text))
 expect("templates were found", count > 50, "%d in %s" % (count, FOLDER))
+
+# Status lines that only a command fills (System Mode's stage and result) stand below the buttons.
+for where in ["wmero/SYSTEM.ui"]:
+    dialog = ElementTree.parse(os.path.join(FOLDER, where)).getroot().find("widget")
+    placed = []
+    for widget in dialog.findall("widget"):
+        rect = widget.find("property[@name='geometry']/rect")
+        text = widget.find("property[@name='text']/string")
+        placed.append((int(rect.find("y").text), widget.get("class"), (text.text or "") if text is not None else ""))
+    first_button = min(y for y, kind, _ in placed if kind == "QPushButton")
+    empty_above = [y for y, kind, text in placed if kind == "QLabel" and not text and y < first_button]
+    expect("%s begins with its buttons" % where, first_button <= 20 and not empty_above,
+           "first button at %d, empty labels at %s" % (first_button, empty_above))
 checks.finish("%d templates checked" % count)

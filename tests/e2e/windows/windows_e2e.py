@@ -60,7 +60,7 @@ OTHER_RUNS = [
     ("whpv", [HELP, "Getting Started/The Editor"], "answer HELPER press 1\n", ["HELPER"]),
     ("wmerodrc", [], DRC_GO, ["DISPLAY", "BOX", "MAPPER"]),
     ("wmerodrc", [], "answer OPENFILE set 100 \"TOP_2_1.PCX\" press ok\nanswer VIEWER press ok\ncommand 12\n",
-     ["VIEWER"]),
+     ["VIEWER", "OPENFILE"]),
 ]
 
 
