@@ -36,6 +36,7 @@ def drawing(name, scale_lines=True):
     shutil.copytree(DEMO, folder)
     shutil.copy(os.path.join(SOURCE, "drc", "examples", "DEMO.DRC"), folder)
     if scale_lines:
+        os.remove(os.path.join(folder, "Consts6.dbd"))  # the demo's whole file, one name for it only
         with open(os.path.join(folder, "CONSTS6.DBD"), "wb") as f:
             f.write(b"6.05\r\n20\r\num\r\n")
     return folder
@@ -113,7 +114,7 @@ if os.geteuid() != 0 or prefix[0]:
     os.chmod(folder, stat.S_IRUSR | stat.S_IXUSR | stat.S_IRGRP | stat.S_IXGRP | stat.S_IROTH | stat.S_IXOTH)
     status, log = run("wmeroll", folder, "job", LL % "TOP", work=logs, prefix=prefix, HOME=logs)
     os.chmod(folder, 0o755)
-    want = 'box "MEROLL" "Unable to Write %s/Out.tlc (Permission denied)"' % folder
+    want = 'box "MEROLL" "Unable to Write %s/OUT.TLC (Permission denied)"' % folder
     expect("layer logic in a read-only folder exits 1", status == 1, "exit %s\n%s" % (status, log))
     expect("layer logic names the file it cannot write and why", boxes(log)[:1] == [want], log)
 else:
@@ -285,5 +286,17 @@ expect("no LAYERS dialog for a file with no layers",
 status, log = run("wmero", os.path.join(kinds, "new"), "kind-tlcin", TLCIN.replace("box ok\nbox ok\n", "box ok\n" * 4))
 expect("TLCin names a cell file of another kind and says so",
        'box "TLCIN" "CONTACT.TLC is not a TLC File"' in log and "CONTACT.TLC is Empty" not in log, log)
+
+# 10. The reports and outputs are written under the names the programs show (the SETUP fields, the
+# READER's file, the pages): MEROCKT.RPT, not Merockt.rpt.
+folder = drawing("names")
+for program, script in [("wmeroll", LL % "TOP"), ("wmerockt", CKT.replace('"NOSUCH"', '"TOP"')),
+                        ("wmerodrc", DRC.replace('"NOSUCH"', '"TOP"').replace("box ok\nbox ok\n", "box ok\n"))]:
+    status, log = run(program, folder, "names-" + program, script)
+    expect("%s on TOP runs" % program, status == 0, "exit %s\n%s" % (status, log))
+written = set(os.listdir(folder))
+for name in ("MEROLL.RPT", "OUT.TLC", "MEROCKT.RPT", "TOP.NOD", "TOP.CIR", "DIAGFILE.TXT", "MERODRC.RPT"):
+    expect("%s written under the name shown" % name, name in written and
+           not any(n.upper() == name and n != name for n in written), sorted(written))
 
 checks.finish("first hour PASSED")
