@@ -170,7 +170,8 @@ int ReadCellTlcHeader(const MainFileName& main, std::string_view cell, CellFileE
   tlc::TlcStream stream(source);
   bool found = false;
   tlc::ReadTlcHeader(stream, header, &found);
-  return found ? 1 : -1;
+  // Records without their header are a TLC file that lacks its scale, as the callers then say.
+  return found || tlc::ContentWithoutHeader(stream) == tlc::Headerless::Records ? 1 : -1;
 }
 
 std::string NotTlcText(const MainFileName& main, std::string_view cell, CellFileExtension ext) {

@@ -316,9 +316,9 @@ TEST_F(ImporterTest, FilesOfTheWrongKindAreRefusedWhole) {
     EXPECT_EQ(Run(c.text), 0) << c.text;
     EXPECT_EQ(LastBox(), std::string("box \"CALIMP\" \"") + c.message + "\"") << c.text;
   }
-  // Cut anywhere before its end command, the file is refused and the folder stays empty; cut before
-  // its first command it holds nothing of CIF but comments.
-  const std::size_t first = whole.find("DS");
+  // Cut anywhere before its end command, the file is refused and the folder stays empty; cut inside
+  // its first comment it holds nothing of CIF.
+  const std::size_t first = whole.find(';');
   for (std::size_t cut = 1; cut < end; cut += 7) {
     ui = {};
     EXPECT_EQ(Run(whole.substr(0, cut)), 0) << cut;
