@@ -2,7 +2,10 @@
 drawing lacks, a folder that cannot be written) before "Aborted ...", and exits 1 within seconds; a
 drawing made from nothing by TLCin shows every layer of its cells at Fit and takes the scale of TLC
 files written at 1000 units/um; TLCin from a missing folder says so before it asks; a TLCout cancelled
-at its question leaves no folder behind.
+at its question leaves no folder behind. Then: every program ends when its main window is closed under
+its dialog; a set-up file keeps the cell typed where the field shows ???; `wmero NOSUCH` names the
+cell in its Cell dialog; a file of another kind is named and told so; reports and outputs are written
+under the names the programs show.
 
 usage: first_hour_e2e.py SUITE_FOLDER SOURCE_TREE DEMO_DRAWING WORK_FOLDER
 """
