@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "utilib/setting_numbers.h"
 #include "utilib/setup_file.h"
 
 namespace layerlogic {
@@ -87,6 +88,8 @@ struct Settings {
   int showTimeMs = 0;
   Operation operation = Operation::And;
   bool notA = false, notB = false, notOut = false, convertToPoly = false, reduceVertices = false;
+  // Number fields whose text could not be read: a Go refuses to start, naming the first.
+  utilib::RefusedFields refused;
 
   const std::string& Cell() const { return slots[kCell]; }
   const std::string& OutputFile() const { return slots[kOutput]; }

@@ -30,6 +30,10 @@ struct ReaderLists {
 // it without regard to case leaves its place, else the last entry drops out. Empty text: no change.
 void MoveToFront(std::span<std::string> list, std::string_view text);
 
+// A set-up slot that names a file (a layer map, a name list): blanks around it dropped, upper-cased
+// as every file slot is (files are found without regard to case). Returns the slot.
+std::string NormaliseFileSlot(std::string& slot);
+
 // A length as set-up files keep it: six significant digits and the drawing's unit name ("2.5um").
 std::string FormatLength(double value, std::string_view unit);
 
@@ -52,6 +56,9 @@ struct SetupFile {
   // When set, the groups after the reader pairs are written only while one of their slots holds
   // text: a file whose added settings are all empty stays as older versions wrote it.
   bool afterReadersWhenSet = false;
+  // Groups after those, written only up to their last slot that holds text (the groups before them
+  // then too): a file in which they are all empty stays as older versions wrote it.
+  std::vector<std::vector<std::string>*> optionalTail = {};
   // Written in place of what those slots show.
   std::vector<TypedSlot> typed = {};
 
