@@ -2,12 +2,14 @@
 """Builds a block of real sky130 standard cells placed in rows, as GDSII and as a drawing folder.
 
 usage: real_block.py SIZE OUT [--suite DIR] [--cells DIR] [--map FILE] [--top NAME] [--seed N]
+                     [--no-texts]
 
 SIZE is S (about 5,000 shapes), M (about 56,000), L (about 570,000: some 7,500 placements, 76,000
 texts) or a number of shapes. OUT receives:
   BLOCK.gds      the block written by klayout (bench/common/real_block_gds.py): rows 2.72 um high,
                  every other one mirrored, a tap cell every 14 um, cells drawn at random, fill cells
-                 closing each row, every shape and text of the cells kept;
+                 closing each row, every shape and text of the cells kept (--no-texts: the
+                 same block with the texts taken out);
   GDS/           the TLC files wstrmimp makes of it, with the sky130 layer map, texts at their points;
   drawing/       a drawing folder the editor made, holding the cells brought in by its TLCin, the
                  block's top cell named BLOCK (or --top);
@@ -78,6 +80,7 @@ def main():
     p.add_argument("--map", default=os.path.join(SOURCE, "resources", "maps", "SKY130.MAP"), help="the layer map")
     p.add_argument("--top", default="BLOCK", help="the block's cell name")
     p.add_argument("--seed", default="40", help="the placement's random seed")
+    p.add_argument("--no-texts", action="store_true", help="the same block without its texts")
     a = p.parse_args()
     size = a.size.upper()
     if size in SIZES:
@@ -106,7 +109,8 @@ def main():
     gds = os.path.join(out, "BLOCK.gds")
     done = subprocess.run(["klayout", "-b", "-r", os.path.join(HERE, "real_block_gds.py"), "-rd", "cells=" + a.cells,
                            "-rd", "shapes=%d" % shapes, "-rd", "top=" + a.top, "-rd", "gds=" + gds, "-rd",
-                           "counts=" + counts_file, "-rd", "seed=" + a.seed], stdout=subprocess.PIPE,
+                           "counts=" + counts_file, "-rd", "seed=" + a.seed, "-rd",
+                           "texts=%d" % (not a.no_texts)], stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, text=True)
     if done.returncode != 0 or not os.path.isfile(gds):
         fail("klayout could not write the block:\n" + done.stdout)
@@ -142,7 +146,7 @@ def main():
     finally:
         shutil.rmtree(session, ignore_errors=True)
     with open(os.path.join(out, "block.txt"), "w") as f:
-        f.write("size %s\ntop %s\nseed %s\n%simport %s\ntlcin %s\n" % (size, a.top, a.seed, counts, imported, brought))
+        f.write("size %s\ntop %s\nseed %s\ntexts %s\n%simport %s\ntlcin %s\n" % (size, a.top, a.seed, "no" if a.no_texts else "yes", counts, imported, brought))
     print(open(os.path.join(out, "block.txt")).read(), end="")
 
 
