@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,8 +58,8 @@ bool BuildBlock(const std::string& size, bool texts, const std::string& folder, 
 }
 
 // The editor's seconds a redraw, from a run with `redraws` Draw commands after Fit and one with none,
-// on `core` (all when < 0); < 0 when a run failed.
-double EditorRedraw(const Block& b, int redraws, int core, const std::string& work, const std::string& shot) {
+// on `core` (all when < 0); none when a run failed.
+std::optional<double> EditorRedraw(const Block& b, int redraws, int core, const std::string& work, const std::string& shot) {
   double seconds[2] = {0, 0};
   for (int k = 0; k < 2; ++k) {
     const int n = k ? redraws : 0;
@@ -77,7 +78,7 @@ double EditorRedraw(const Block& b, int redraws, int core, const std::string& wo
         bench::RunChild(bench::OnCore(core, {MERO_SUITE_DIR "/wmero", "BLOCK"}), b.folder + "/drawing", work + "/editor.err");
     unsetenv("MERO_SCRIPT");
     unsetenv("MERO_LOG");
-    if (run.status != 0) return -1;
+    if (run.status != 0) return std::nullopt;
     seconds[k] = run.seconds;
   }
   return (seconds[1] - seconds[0]) / redraws;
@@ -169,13 +170,17 @@ int main() {
         const int core = c.oneCore ? bench::IdlestCore() : -1;
         const bool pictures = keep && round == 0 && !c.oneCore;
         const std::string name = size + (c.texts ? "" : "-notexts");
-        const double ours = EditorRedraw(*c.block, redraws, core, work, pictures ? work + "/" + name + "-editor.png" : "");
+        const std::optional<double> ours = EditorRedraw(*c.block, redraws, core, work, pictures ? work + "/" + name + "-editor.png" : "");
         const double peer = KlayoutRender(*c.block, c.texts, redraws, core, area.Width(), area.Height(), work,
                                           pictures ? work + "/" + name + "-klayout.png" : "");
-        if (ours < 0) std::printf("  round %d, %s: the editor did not run (see %s/editor.log)\n", round + 1, c.title, work.c_str());
+        if (!ours) std::printf("  round %d, %s: the editor did not run (see %s/editor.log)\n", round + 1, c.title, work.c_str());
         if (peer < 0) std::printf("  round %d, %s: klayout did not run (see %s/klayout.err)\n", round + 1, c.title, work.c_str());
-        if (ours < 0 || peer < 0) ++failures;
-        rows[i].Add(ours * 1000, peer * 1000);
+        if (!ours || peer < 0) ++failures;
+        if (ours && *ours <= 0)
+          std::printf("  round %d, %s: the redraws took less than the start-up's jitter: no figure (raise "
+                      "MERO_BENCH_REDRAWS)\n",
+                      round + 1, c.title);
+        if (ours) rows[i].Add(*ours * 1000, peer * 1000);
       }
     }
     bench::PrintCompared(rows, "ms a redraw", "%.1f");
