@@ -82,6 +82,7 @@ def main():
     p.add_argument("--seed", default="40", help="the placement's random seed")
     p.add_argument("--no-texts", action="store_true", help="the same block without its texts")
     a = p.parse_args()
+    a.suite, a.cells, a.map = (os.path.abspath(x) for x in (a.suite, a.cells, a.map))
     size = a.size.upper()
     if size in SIZES:
         shapes = SIZES[size]
@@ -92,6 +93,9 @@ def main():
     for what, path in (("cells", a.cells), ("programs", a.suite)):
         if not os.path.isdir(path):
             fail("no folder of %s %s" % (what, path))
+    for program in ("wstrmimp", "wmero"):
+        if not os.access(os.path.join(a.suite, program), os.X_OK):
+            fail("no program %s in %s" % (program, a.suite))
     if not os.path.isfile(a.map):
         fail("no layer map %s" % a.map)
     if not re.fullmatch(r"[A-Za-z][A-Za-z0-9_]{0,30}", a.top):
