@@ -15,7 +15,10 @@
 #include "editor/db/text_numbers.h"
 #include "editor/tlc/run.h"
 #include "editor/tlc/writer.h"
+#include "platform/os/path.h"
 #include "utilib/cores.h"
+#include "utilib/name_list.h"
+#include "utilib/setting_numbers.h"
 #include "utilib/setup_file.h"
 
 namespace drc {
@@ -31,6 +34,9 @@ long long Trunc(double v) {
   return static_cast<long long>(std::trunc(v));
 }
 long long Round(double v) { return std::llround(std::clamp(v, -9e18, 9e18)); }
+
+// A length field as the normaliser left it (a run never starts with one it refused).
+double FieldValue(const std::string& text) { return utilib::ReadSettingReal(text).value_or(0); }
 
 }  // namespace
 
@@ -58,8 +64,8 @@ void StartPosition(const DrcSettings& s, const ScanWindow& w, const CheckGeometr
   // Fractions count: a resume point keeps the area where the run stopped.
   const std::string& left = s[kAreaLeft];
   const std::string& bottom = s[kAreaBottom];
-  x0 = left.empty() ? w.left - g.guard : Trunc(std::atof(left.c_str()) * u);
-  y0 = bottom.empty() ? w.bottom - g.guard : Trunc(std::atof(bottom.c_str()) * u);
+  x0 = left.empty() ? w.left - g.guard : Trunc(FieldValue(left) * u);
+  y0 = bottom.empty() ? w.bottom - g.guard : Trunc(FieldValue(bottom) * u);
 }
 
 long long CountAreas(const ScanWindow& w, const CheckGeometry& g, long long y, long long x) {
@@ -89,7 +95,7 @@ std::string CheckRunNumbers(const DrcSettings& s, double u, const CheckGeometry&
   if (!within(s.scanLeft * u) || !within(s.scanBottom * u) || !within(s.scanRight * u) || !within(s.scanTop * u))
     return "Scan Window is Out of Range";
   for (Setting f : {kAreaLeft, kAreaBottom})
-    if (!s[f].empty() && !within(std::atof(s[f].c_str()) * u)) return "Start Area is Out of Range";
+    if (!s[f].empty() && !within(FieldValue(s[f]) * u)) return "Start Area is Out of Range";
   return "";
 }
 
@@ -571,6 +577,21 @@ RunOutcome Run::Go() {
   m_.enableScpy = s_.enableScpy;
   m_.pauseSeconds = s_.pauseSeconds;
   m_.fileLimit = s_.fileLimit;
+  // A field that holds no number, or a name list that cannot be read, leaves the run unstarted and
+  // a resume point where it was.
+  std::string markerCell = m_.cellName;
+  {
+    std::string refused = s_.refused.StopText();
+    utilib::NameList names;
+    if (refused.empty() && !s_.nameListFile.empty()) refused = names.Load(s_.nameListFile);
+    if (!refused.empty()) {
+      Box(refused);
+      out.result = 0;
+      return out;
+    }
+    // The marker file names the cell as the layout it came from does, for a viewer to find it.
+    if (const std::string* structure = names.StructureOf(m_.cellName)) markerCell = *structure;
+  }
   // A Go from where a stopped run left off carries on that run: its report and map files stay.
   const bool resuming = s_.Resuming();
   const int resumedLastMap = s_.ResumedLastMap();
@@ -581,7 +602,7 @@ RunOutcome Run::Go() {
     FreeSlots();
     // The flags found, stopped run or not, where a layout viewer's marker browser finds them.
     const std::string markers = MarkerFileName(s_[kReportName]);
-    if (reported && !markers_.Write(markers, m_.cellName, u_, d_.unit))
+    if (reported && !markers_.Write(markers, markerCell, u_, d_.unit))
       utilib::ReportPrintf(m_.job, "Unable to Write Marker File %s\n", markers.c_str());
     out.result = result;
     out.runError = m_.runError;
@@ -590,7 +611,8 @@ RunOutcome Run::Go() {
   };
 
   CheckFile file;
-  if (!file.Open(s_[kCheckFile])) {
+  // A bare name not in the drawing folder may be one of the example check files beside the programs.
+  if (!file.Open(os::HereOrBesideSuite(s_[kCheckFile]))) {
     s_[kCheckFile] = "???.DRC";
     Box("Check File is Missing");
     return finish(0);
@@ -622,9 +644,8 @@ RunOutcome Run::Go() {
         fields[kAreaLeft] = check_.locationX;
         fields[kAreaBottom] = check_.locationY;
       }
-      const double res =
-          fields[kResolution].empty() ? check_.resolution : std::fabs(std::atof(fields[kResolution].c_str()));
-      const double dist = fields[kDistance].empty() ? check_.distance : std::fabs(std::atof(fields[kDistance].c_str()));
+      const double res = fields[kResolution].empty() ? check_.resolution : std::fabs(FieldValue(fields[kResolution]));
+      const double dist = fields[kDistance].empty() ? check_.distance : std::fabs(FieldValue(fields[kDistance]));
       const bool overlap = std::any_of(check_.operators.begin(), check_.operators.end(), [](const std::string& op) {
         return tlc::UpperCase(op.substr(0, op.find(','))) == "OVRLAP";
       });

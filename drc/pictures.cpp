@@ -14,7 +14,6 @@ namespace drc {
 namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFF, kGrey = 0xBFBFBF;
-constexpr std::uint32_t kScanFill = 0x000080, kAreaFill = 0xFF0000;
 
 }  // namespace
 
@@ -77,12 +76,12 @@ void DrawAreaProgress(gfx::Surface& surface, const gfx::Rect& rect, const AreaPr
   auto X = [&](double x) { return static_cast<int>(std::lround(cx + (x - mx) * scale)); };
   auto Y = [&](double y) { return static_cast<int>(std::lround(cy - (y - my) * scale)); };
   gfx::Rect scan{X(a.left), Y(a.top), X(a.right), Y(a.bottom)};
-  c.FillRect(scan, gfx::Brush::Solid(kScanFill));
+  c.FillRect(scan, gfx::Brush::Solid(kProgressScanFill));
   gfx::Rect area = gfx::Intersect(
       gfx::Rect{X(std::max(a.x0, a.left)), Y(std::min(a.y1, a.top)), X(std::min(a.x1, a.right)),
                 Y(std::max(a.y0, a.bottom))},
       scan);
-  if (!area.IsEmpty()) c.FillRect(area, gfx::Brush::Solid(kAreaFill));
+  if (!area.IsEmpty()) c.FillRect(area, gfx::Brush::Solid(kProgressAreaFill));
   c.FrameRect(scan, gfx::Brush::Solid(kWhite));
 }
 

@@ -38,6 +38,9 @@ struct AreaProgress {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;            // the map window of the area being checked
 };
 constexpr std::uint32_t kProgressBackground = 0x7F7F7F;
+// The scan window, framed in white, and the area being checked over it (the display's legend names
+// both).
+constexpr std::uint32_t kProgressScanFill = 0x000080, kProgressAreaFill = 0xFF0000;
 // The scan window, scaled to 95% of `rect` and centred, with the current area (clipped to it).
 void DrawAreaProgress(gfx::Surface& surface, const gfx::Rect& rect, const AreaProgress& a);
 

@@ -19,7 +19,6 @@ namespace {
 using utilib::UpperCase;
 
 int Number(const std::string& text) { return db::LeadingInt(text); }
-double Real(const std::string& text) { return std::atof(text.c_str()); }
 
 // A count that must be positive; its default otherwise.
 int Count(std::string& slot, int fallback) {
@@ -83,8 +82,10 @@ void NormaliseSettings(DrcSettings& s, const DrawingUnits& drawing) {
   s.pauseSeconds = Count(s[kPauseTime], 1);
   s.fileLimit = Count(s[kFileLimit], 10);
 
-  s.lambda = std::clamp(std::fabs(Real(s[kLambda])), 0.01, 100.0);
-  s[kLambda] = utilib::Format("%g", s.lambda);
+  if (const std::optional<double> lambda = s.refused.Real("Lambda Size in um", s[kLambda])) {
+    s.lambda = std::clamp(std::fabs(*lambda), 0.01, 100.0);
+    s[kLambda] = utilib::Format("%g", s.lambda);
+  }
 
   s.enablePause = Switch(s[kEnablePause]);
   s.enableScpy = Switch(s[kEnableScpy]);
@@ -93,32 +94,45 @@ void NormaliseSettings(DrcSettings& s, const DrawingUnits& drawing) {
   UpperCase(s[kReportName]);
   if (s[kReportName].empty()) s[kReportName] = kReportFile;
 
-  // Without lambda: the run applies it once, to whatever resolution and distance it takes.
-  const bool hasResolution = !s[kResolution].empty(), hasDistance = !s[kDistance].empty();
-  const double resolution = hasResolution ? std::fabs(Real(s[kResolution])) : 1.0 / u;
-  const Rounded r = RoundResolution(resolution, std::fabs(Real(s[kDistance])), 1.0, u);
-  if (hasResolution) s[kResolution] = length(r.resolution);
-  if (hasDistance) s[kDistance] = length(r.distance);
+  // Without lambda: the run applies it once, to whatever resolution and distance it takes. An empty
+  // field is no number to refuse.
+  auto field = [&s](Setting f, const char* label) -> std::optional<double> {
+    if (s[f].empty()) {
+      s.refused.Drop(label);
+      return std::nullopt;
+    }
+    return s.refused.Real(label, s[f]);
+  };
+  const std::optional<double> resolution = field(kResolution, "Resolution");
+  const std::optional<double> distance = field(kDistance, "Distance");
+  const Rounded r = RoundResolution(resolution ? std::fabs(*resolution) : 1.0 / u,
+                                    distance ? std::fabs(*distance) : 0.0, 1.0, u);
+  if (resolution) s[kResolution] = length(r.resolution);
+  if (distance) s[kDistance] = length(r.distance);
 
+  static const char* const kScanLabels[] = {"Scan Left", "Scan Bottom", "Scan Right", "Scan Top"};
+  double* scan[] = {&s.scanLeft, &s.scanBottom, &s.scanRight, &s.scanTop};
   if (s.editorWindow) {
     s.scanLeft = s.editorLeft, s.scanBottom = s.editorBottom;
     s.scanRight = s.editorRight, s.scanTop = s.editorTop;
     s.editorWindow = false;
+    for (const char* label : kScanLabels) s.refused.Drop(label);
   } else {
-    s.scanLeft = Real(s[kScanLeft]), s.scanBottom = Real(s[kScanBottom]);
-    s.scanRight = Real(s[kScanRight]), s.scanTop = Real(s[kScanTop]);
+    // A field refused keeps its text, and the window its value before.
+    for (int i = 0; i < 4; ++i)
+      if (const std::optional<double> v = s.refused.Real(kScanLabels[i], s.slots[std::size_t(kScanLeft + i)]))
+        *scan[i] = *v;
   }
   if (s.scanRight < s.scanLeft) std::swap(s.scanLeft, s.scanRight);
   if (s.scanTop < s.scanBottom) std::swap(s.scanBottom, s.scanTop);
   if (!(s.scanRight > s.scanLeft)) s.scanRight = s.scanLeft + 10 / u;
   if (!(s.scanTop > s.scanBottom)) s.scanTop = s.scanBottom + 10 / u;
-  for (Setting f : {kAreaLeft, kAreaBottom})
-    if (!s[f].empty()) s[f] = length(Real(s[f]));
-  s[kScanLeft] = length(s.scanLeft);
-  s[kScanBottom] = length(s.scanBottom);
-  s[kScanRight] = length(s.scanRight);
-  s[kScanTop] = length(s.scanTop);
+  if (const std::optional<double> v = field(kAreaLeft, "Area Left")) s[kAreaLeft] = length(*v);
+  if (const std::optional<double> v = field(kAreaBottom, "Area Bottom")) s[kAreaBottom] = length(*v);
+  for (int i = 0; i < 4; ++i)
+    if (!s.refused.Holds(kScanLabels[i])) s.slots[std::size_t(kScanLeft + i)] = length(*scan[i]);
   for (std::string& slot : s.slots) slot = slot.substr(0, utilib::kSlotLength);
+  s.nameListFile = utilib::NormaliseFileSlot(s.nameGroup[0]);
 }
 
 void ApplyCommandLine(DrcSettings& s, const DrawingUnits& drawing, const std::vector<std::string>& args) {
@@ -128,7 +142,9 @@ void ApplyCommandLine(DrcSettings& s, const DrawingUnits& drawing, const std::ve
   if (db::FindCell(*drawing.index, name) == 0) return;
   s[kCell] = name;
   if (args.size() >= 4) {
-    const double x = Real(args[1]), y = Real(args[2]), w = Real(args[3]);
+    const double x = utilib::ReadSettingReal(args[1]).value_or(0);
+    const double y = utilib::ReadSettingReal(args[2]).value_or(0);
+    const double w = utilib::ReadSettingReal(args[3]).value_or(0);
     s.editorWindow = true;
     s.editorLeft = x - w / 2;
     s.editorRight = x + w / 2;

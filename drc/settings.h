@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "utilib/setting_numbers.h"
+
 namespace db {
 struct CellIndex;
 }
@@ -75,6 +77,12 @@ struct DrcSettings {
   // with those fields unchanged resumes that run, keeping its report and its map files. The set-up
   // file keeps it after the reader pairs, so that it holds when the program is started again.
   std::vector<std::string> resume = std::vector<std::string>(kResumeCount);
+  // After it, and only when set: the name list (".NAM") that gives the cell the name the layout it
+  // came from gives it, which the marker file names so that a viewer finds the cell.
+  std::vector<std::string> nameGroup = std::vector<std::string>(1);
+  std::string nameListFile;
+  // Number fields whose text could not be read: a Go refuses to start, naming the first.
+  utilib::RefusedFields refused;
   bool Resuming() const {
     const std::vector<std::string>& v = slots;
     return !resume[kResumeCheck].empty() && v[kStartCheck] == resume[kResumeCheck] &&

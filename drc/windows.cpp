@@ -37,6 +37,7 @@ int RunSetupDialog(ui::Wnd owner, DrcSettings& s, const DrawingUnits& drawing) {
   return ui::RunDialog("SETUP", owner, [&](ui::Wnd d, ui::Message m, ui::WParam wp, ui::LParam) -> ui::Result {
     if (m == ui::msg::InitDialog) {
       ShowSlots(d, s, kSetupFirst, kSetupFirst + kReportName);
+      ui::SetItemText(d, kSetupNameList, s.nameGroup[0]);
       kept = s.slots;
       keptResume = s.resume;
       return 1;
@@ -51,6 +52,7 @@ int RunSetupDialog(ui::Wnd owner, DrcSettings& s, const DrawingUnits& drawing) {
           else
             slot = ui::ItemText(d, id, utilib::kSlotLength);
         }
+        s.nameGroup[0] = ui::ItemText(d, kSetupNameList, utilib::kSlotLength);
         NormaliseSettings(s, drawing);
         ui::FinishDialog(d, 1);
         return 1;
@@ -226,6 +228,23 @@ bool AskAbortChecking(ui::Wnd display, ui::Message m, ui::WParam wp, bool& abort
   if (ui::TalkBox(display, kProgram, "Do You Want to Abort Checking?", tell::Buttons::YesNo) == tell::Answer::Yes)
     abort = true;
   return true;
+}
+
+void ShowProgressLegend(ui::Wnd display, std::string_view reportName) {
+  auto swatch = [display](int id, std::uint32_t colour) {
+    gfx::Surface* s = ui::ItemSurface(display, id);
+    if (!s) return;
+    gfx::Canvas c(*s);
+    const gfx::Rect all{0, 0, s->width, s->height};
+    c.FillRect(all, gfx::Brush::Solid(colour));
+    if (colour == kProgressScanFill) c.FrameRect(all, gfx::Brush::Solid(0xFFFFFF));
+    ui::InvalidateItem(display, id);
+  };
+  swatch(kLegendScanSwatch, kProgressScanFill);
+  swatch(kLegendAreaSwatch, kProgressAreaFill);
+  ui::SetItemText(display, kLegendScanText, "Scan Window");
+  ui::SetItemText(display, kLegendAreaText, "Area being Checked");
+  ui::SetItemText(display, kLegendFlagsText, "Flagged Areas are Listed in " + std::string(reportName));
 }
 
 void WindowView::ShowProgress(const AreaProgress& area) {

@@ -11,7 +11,7 @@
 namespace drc {
 
 // SETUP control ids beyond the slots' (100..118).
-constexpr int kSetupFirst = 100, kSetupFit = 119, kSetupReset = 120, kSetupList = 121;
+constexpr int kSetupFirst = 100, kSetupFit = 119, kSetupReset = 120, kSetupList = 121, kSetupNameList = 122;
 // DISPLAY's progress picture, MAPPER's picture.
 constexpr int kDisplayPicture = 1100, kMapperPicture = 1070;
 // VIEWER.
@@ -24,6 +24,12 @@ int RunSetupDialog(ui::Wnd owner, DrcSettings& s, const DrawingUnits& drawing);
 
 // VIEWER: asks for a map file, then shows it at 1x, 2x or 4x with scroll bars.
 void RunViewerDialog(ui::Wnd owner);
+
+// DISPLAY's legend below its lines: a swatch and a name for each colour of the progress picture,
+// and where the flags are, so a picture that ends in red is not taken for a flag.
+constexpr int kLegendScanSwatch = 1101, kLegendAreaSwatch = 1102, kLegendScanText = 504, kLegendAreaText = 505,
+              kLegendFlagsText = 506;
+void ShowProgressLegend(ui::Wnd display, std::string_view reportName);
 
 // DISPLAY's Cancel button and close box during a run: "Do You Want to Abort Checking?"; true when
 // `m` was one of them (the display stays open), with `abort` set when the answer was Yes.

@@ -70,6 +70,7 @@ bool Start() {
 bool DisplayMessages(ui::Wnd d, ui::Message m, ui::WParam wp, ui::LParam) {
   if (m == ui::msg::InitDialog) {
     display = d;
+    ShowProgressLegend(d, settings[kReportName]);
     return false;
   }
   return running && AskAbortChecking(d, m, wp, running->abort);
@@ -133,8 +134,10 @@ int main(int argc, char** argv) {
   p.accelerators.entries = {{'H', ui::mod::Alt, 10}, {ui::key::F1, 0, 10}, {'R', ui::mod::Alt, 11},
                             {'M', ui::mod::Alt, 12}, {'S', ui::mod::Alt, 13}, {'G', ui::mod::Alt, 14}};
   p.toolbar = {{10, "Help"}, {11, "Read"}, {13, "Setup"}, {14, "Go"}};
+  p.hint = "Setup, then Go";
   p.groups = {&settings.slots};
   p.groupsAfterReaders = {&settings.resume};
+  p.groupsOptionalTail = {&settings.nameGroup};
   p.normalise = Normalise;
   p.start = Start;
   p.command = Command;

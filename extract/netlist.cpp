@@ -385,6 +385,10 @@ std::string ReadDrawingFolder(Drawing& drawing) {
 }
 
 int GoExtraction(utilib::Job& job, Drawing& drawing, const ExtractorSettings& settings, int& errors) {
+  if (settings.refused.Any()) {
+    utilib::StopJob(job, settings.refused.StopText());
+    return 0;
+  }
   os::TextWriter diag;
   diag.Open(db::ProperCasePath(kDiagnosticFile));
   Extraction x(job, drawing, MakeRunSwitches(settings));

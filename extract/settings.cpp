@@ -39,17 +39,20 @@ ExtractorSettings::ExtractorSettings()
 
 int ClampLayer(int n) { return utilib::ClampLayerNumber(n); }
 
-TraceTable ParseTraceRows(const std::vector<std::string>& trace) {
+TraceTable ParseTraceRows(const std::vector<std::string>& trace, utilib::RefusedFields* refused) {
   TraceTable t;
   for (int r = 0; r < kTraceRows && kInsulatorSlot + r < static_cast<int>(trace.size()); ++r) {
     ParseRow(trace[kConductorSlot + r], t.conductors[r]);
     ParseRow(trace[kInsulatorSlot + r], t.insulators[r]);
-    t.capacitance[r] = db::LeadingDouble(trace[kCapacitanceSlot + r]);
+    const std::string& slot = trace[kCapacitanceSlot + r];
+    const std::optional<double> c = refused ? refused->Real("Capacitance C" + std::to_string(r + 1), slot)
+                                            : utilib::ReadSettingReal(slot);
+    t.capacitance[r] = c.value_or(0);
   }
   return t;
 }
 
-void ParseTraceTable(ExtractorSettings& s) { s.traceTable = ParseTraceRows(s.trace); }
+void ParseTraceTable(ExtractorSettings& s) { s.traceTable = ParseTraceRows(s.trace, &s.refused); }
 
 void NormaliseSettings(ExtractorSettings& s, int group) {
   switch (group) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "utilib/setting_numbers.h"
+
 namespace ext {
 
 constexpr const char* kProgramName = "MEROCKT";
@@ -50,6 +52,8 @@ struct ExtractorSettings {
   std::array<std::string, kSmashSlots - kSmashFileSlots> smashExtra;  // never shown, never saved
   bool fastRun = false;             // lives in memory only
   TraceTable traceTable;            // parsed from `trace` by the normaliser
+  // Number fields whose text could not be read: a Go refuses to start, naming the first.
+  utilib::RefusedFields refused;
 
   ExtractorSettings();
 };
@@ -60,7 +64,8 @@ void NormaliseSettings(ExtractorSettings& s, int group);
 int ClampLayer(int n);
 // Rows of layer numbers separated by blanks or commas, at most eight a row; capacitances as decimals.
 void ParseTraceTable(ExtractorSettings& s);
-TraceTable ParseTraceRows(const std::vector<std::string>& trace);
+// A capacitance that holds no number is refused in `refused` (when given) and taken as 0.
+TraceTable ParseTraceRows(const std::vector<std::string>& trace, utilib::RefusedFields* refused = nullptr);
 
 // What one Go runs with.
 struct RunSwitches {

@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
                             {'C', ui::mod::Alt, 12}, {'S', ui::mod::Alt, 13}, {'T', ui::mod::Alt, 14},
                             {'G', ui::mod::Alt, 16}, {'S', ui::mod::Alt, 15}};
   p.toolbar = {{10, "Help"}, {11, "Read"}, {12, "Comp"}, {13, "Setup"}, {14, "Trace"}, {15, "Smash"}, {16, "Go"}};
+  p.hint = "Setup and Trace, then Go";
   p.groups = {&settings.setup1, &settings.setup2, &settings.trace, &settings.smash};
   p.normalise = [] { ext::NormaliseSettings(settings, 0); };
   p.start = Start;

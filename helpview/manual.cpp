@@ -39,16 +39,21 @@ PageComposer::PageComposer(const PrintArea& area, PageSink* sink, bool manual, i
 
 void PageComposer::Clear() {
   if (sink_) std::fill(surface_.pixels.begin(), surface_.pixels.end(), 0xFFFFFFu);
+  texts_.clear();
+}
+
+void PageComposer::Write(int x, int y, std::string_view text) {
+  if (!sink_ || text.empty()) return;
+  gfx::Canvas c(surface_);
+  c.SetFont(gfx::OemFixedFont());
+  c.SetBackgroundMode(gfx::BackgroundMode::Transparent);
+  c.SetTextColor(0x000000);
+  c.TextOut(x, y, text);
+  if (auto words = gfx::TextAt(*gfx::OemFixedFont(), x, y, text)) texts_.push_back(std::move(*words));
 }
 
 void PageComposer::WriteLine(std::string_view text) {
-  if (sink_ && !text.empty()) {
-    gfx::Canvas c(surface_);
-    c.SetFont(gfx::OemFixedFont());
-    c.SetBackgroundMode(gfx::BackgroundMode::Transparent);
-    c.SetTextColor(0x000000);
-    c.TextOut(0, (line_ - 1) * area_.lineHeight, text);
-  }
+  Write(0, (line_ - 1) * area_.lineHeight, text);
   Advance(0);
 }
 
@@ -64,15 +69,11 @@ void PageComposer::Advance(int mode) {
   const bool wanted = !manual_ || (page_ >= from_ && page_ <= to_);
   if (wanted && sink_) {
     if (page_ > 0) {
-      gfx::Canvas c(surface_);
-      c.SetFont(gfx::OemFixedFont());
-      c.SetBackgroundMode(gfx::BackgroundMode::Transparent);
-      c.SetTextColor(0x000000);
       char label[24];
       std::snprintf(label, sizeof label, "Page %d", page_);
-      c.TextOut(kPageWidth - 80, 0, label);
+      Write(kPageWidth - 80, 0, label);
     }
-    if (!failed_ && !sink_->Emit(surface_)) failed_ = true;
+    if (!failed_ && !sink_->Emit(surface_, texts_)) failed_ = true;
   }
   if (mode == 1) return;
   Clear();

@@ -3,12 +3,14 @@
 // is every topic with a title page and an index of page numbers.
 #pragma once
 #include <ctime>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "helpview/help_file.h"
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/text.h"
 #include "utilib/job.h"
 
 namespace hpv {
@@ -33,11 +35,12 @@ struct PrintArea {
 };
 PrintArea ComputePrintArea(const gfx::DeviceCaps& caps, const Margins& margins);
 
-// Where finished pages go; false when a page could not be printed.
+// Where finished pages go, with the texts written on them (their boxes in the page's pixels); false
+// when a page could not be printed.
 class PageSink {
  public:
   virtual ~PageSink() = default;
-  virtual bool Emit(const gfx::Surface& page) = 0;
+  virtual bool Emit(const gfx::Surface& page, std::span<const gfx::PictureText> texts) = 0;
 };
 
 // Lines onto pages. Line 1 of a page carries "Page N" at its right once the page is done; later
@@ -64,6 +67,7 @@ class PageComposer {
  private:
   void Advance(int mode);
   void Clear();
+  void Write(int x, int y, std::string_view text);
 
   PrintArea area_;
   PageSink* sink_;
@@ -74,6 +78,7 @@ class PageComposer {
   int line_ = 1;
   bool failed_ = false;
   gfx::Surface surface_;
+  std::vector<gfx::PictureText> texts_;  // of the page being composed
 };
 
 // The title line and the lines of a topic; false when Esc stopped it.

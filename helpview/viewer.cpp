@@ -63,8 +63,8 @@ void TopicTitle(Viewer& v) {
 class PrinterSink final : public PageSink {
  public:
   PrinterSink(ui::PrintJob& job, const gfx::Rect& paper) : job_(job), paper_(paper) {}
-  bool Emit(const gfx::Surface& page) override {
-    return edui::StretchOntoPage(job_, page, paper_, gfx::StretchMode::BlackOnWhite) == 1;
+  bool Emit(const gfx::Surface& page, std::span<const gfx::PictureText> texts) override {
+    return edui::StretchOntoPage(job_, page, paper_, gfx::StretchMode::BlackOnWhite, texts) == 1;
   }
 
  private:

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   p.accelerators.entries = {{'H', ui::mod::Alt, 10}, {ui::key::F1, 0, 10}, {'F', ui::mod::Alt, 11},
                             {'M', ui::mod::Alt, 13}, {'T', ui::mod::Alt, 12}};
   p.toolbar = {{10, "Help"}, {11, "File"}, {12, "Topics"}, {13, "Manual"}};
+  p.hint = "Topics to Read, Manual to Print";
   p.readerPairs = false;
   p.helpId = -1;
   p.readId = -1;

@@ -406,6 +406,10 @@ void Run::WriteHeader() {
 int Run::Go() {
   job_.abort = false;
   out_ = {};
+  if (s_.refused.Any()) {
+    job_.ui->Box(job_.programName, s_.refused.StopText(), tell::Buttons::Ok);
+    return 0;
+  }
 
   const int row = db::FindCell(db_.index, s_.Cell()) ? db_.index.foundRow : 0;
   if (row < 1) {

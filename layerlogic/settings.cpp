@@ -87,27 +87,36 @@ void Normalise(Settings& s, const Drawing& d) {
   v[kLayerB] = std::to_string(s.layerB);
   v[kLayerOut] = std::to_string(s.layerOut);
 
-  s.resolution = ComputeResolution(u, tlc::ToDouble(v[kMapResolution]), tlc::ToDouble(v[kMaxSegSize]),
-                                   tlc::ToDouble(v[kMinBoxSize]));
-  const Resolution& r = s.resolution;
-  v[kMapResolution] = utilib::FormatLength(r.pixel / u, d.unit);
-  v[kMinBoxSize] = utilib::FormatLength(r.minBox / u, d.unit);
-  v[kMaxSegSize] = utilib::FormatLength(static_cast<double>(r.ratio) * r.pixel / u, d.unit);
+  // The three lengths make one resolution: while one of them is refused, all three keep their text.
+  const std::optional<double> pixel = s.refused.Real("Map Resolution", v[kMapResolution]);
+  const std::optional<double> segment = s.refused.Real("Max Seg Size", v[kMaxSegSize]);
+  const std::optional<double> box = s.refused.Real("Min Box Size", v[kMinBoxSize]);
+  if (pixel && segment && box) {
+    s.resolution = ComputeResolution(u, *pixel, *segment, *box);
+    const Resolution& r = s.resolution;
+    v[kMapResolution] = utilib::FormatLength(r.pixel / u, d.unit);
+    v[kMinBoxSize] = utilib::FormatLength(r.minBox / u, d.unit);
+    v[kMaxSegSize] = utilib::FormatLength(static_cast<double>(r.ratio) * r.pixel / u, d.unit);
+  }
 
-  Window w;
+  static const char* const kWindowLabels[] = {"Window Left", "Window Bottom", "Window Right", "Window Top"};
+  static const int kWindowSlots[] = {kLeft, kBottom, kRight, kTop};
+  Window w = s.window;
+  double* sides[] = {&w.left, &w.bottom, &w.right, &w.top};
   if (s.fit) {
     w = *s.fit;
     s.fit.reset();
+    for (const char* label : kWindowLabels) s.refused.Drop(label);
   } else {
-    w = {tlc::ToDouble(v[kLeft]), tlc::ToDouble(v[kBottom]), tlc::ToDouble(v[kRight]), tlc::ToDouble(v[kTop])};
+    // A side refused keeps its text, and the window its value before.
+    for (int i = 0; i < 4; ++i)
+      if (const std::optional<double> side = s.refused.Real(kWindowLabels[i], v[kWindowSlots[i]])) *sides[i] = *side;
   }
   if (!(w.right > w.left)) std::swap(w.left, w.right);
   if (!(w.top > w.bottom)) std::swap(w.bottom, w.top);
   s.window = w;
-  v[kLeft] = utilib::FormatLength(w.left, d.unit);
-  v[kBottom] = utilib::FormatLength(w.bottom, d.unit);
-  v[kRight] = utilib::FormatLength(w.right, d.unit);
-  v[kTop] = utilib::FormatLength(w.top, d.unit);
+  for (int i = 0; i < 4; ++i)
+    if (!s.refused.Holds(kWindowLabels[i])) v[kWindowSlots[i]] = utilib::FormatLength(*sides[i], d.unit);
 
   int seconds = tlc::ToInt(v[kShowTime]);
   if (seconds < 0) seconds = 0;

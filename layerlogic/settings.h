@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "utilib/setting_numbers.h"
+
 namespace layerlogic {
 
 inline constexpr const char* kProgram = "MEROLL";
@@ -83,6 +85,8 @@ struct Settings {
   int showTimeMs = 0;
   Operation operation = Operation::And;
   bool notA = false, notB = false, notOut = false, convertToPoly = false, reduceVertices = false;
+  // Number fields whose text could not be read: a Go refuses to start, naming the first.
+  utilib::RefusedFields refused;
 
   const std::string& Cell() const { return slots[kCell]; }
   const std::string& OutputFile() const { return slots[kOutput]; }

@@ -206,6 +206,7 @@ int main(int argc, char** argv) {
   p.accelerators.entries = {{'H', ui::mod::Alt, 10}, {ui::key::F1, 0, 10}, {'R', ui::mod::Alt, 11},
                             {'S', ui::mod::Alt, 12}, {'G', ui::mod::Alt, 13}};
   p.toolbar = {{10, "Help"}, {11, "Read"}, {12, "Setup"}, {13, "Go"}};
+  p.hint = "Setup, then Go";
   p.groups = {&settings.slots};
   p.normalise = NormaliseAll;
   p.start = Start;

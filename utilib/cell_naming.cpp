@@ -140,12 +140,14 @@ void SortCellsByRank(StructureTable& table) {
       if (table.rows[b].rank < table.rows[n].rank) ExchangeCellRows(table, b, n);
 }
 
+// The rows' first column is 24 characters wide: a name that fills it keeps a blank after it, so its
+// last character is never read as the rank's first.
 void ReportCellCollection(Job& job, const StructureTable& table) {
   ReportPrintf(job, "\n%d Cells in Converted Cell Collection\n", table.Count());
   ReportPrintf(job, "Cell                   Rank  %-6sTLC    %s\n", table.formatWord.c_str(), table.foreignWord.c_str());
   ReportPrintf(job, "%s\n", std::string(52, '-').c_str());
   for (const StructureRow& r : table.rows)
-    ReportPrintf(job, "%-24s%-6d%-6c%-6c%-24s\n", r.cellName.c_str(), r.rank, r.found ? 'Y' : 'N',
+    ReportPrintf(job, "%-23s %-6d%-6c%-6c%-24s\n", r.cellName.c_str(), r.rank, r.found ? 'Y' : 'N',
                  r.tlcPresent ? 'Y' : 'N', r.foreignName.c_str());
   ReportPrintf(job, "\n");
 }
@@ -198,7 +200,7 @@ bool ReadyCellTable(Job& job, StructureTable& table, RankedHierarchy& hierarchy,
 }
 
 void WriteStructureReportLine(Job& job, const StructureRow& r) {
-  ReportPrintf(job, "%-24s%-6d%-8d%-8d%-8d%-8lld%-8d\n", r.cellName.c_str(), r.rank, r.boxes, r.paths, r.texts,
+  ReportPrintf(job, "%-23s %-6d%-8d%-8d%-8d%-8lld%-8d\n", r.cellName.c_str(), r.rank, r.boxes, r.paths, r.texts,
                static_cast<long long>(r.vertices), r.cellRefs);
 }
 

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cctype>
+
 #include "editor/db/helpers.h"
 #include "platform/os/textfile.h"
 #include "utilib/job.h"
@@ -69,7 +71,18 @@ int SetupFile::Read() const {
     }
   }
   ReadGroups(in, afterReaders);
+  ReadGroups(in, optionalTail);
   return 1;
+}
+
+std::string NormaliseFileSlot(std::string& slot) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
+  std::size_t a = 0, b = slot.size();
+  while (a < b && blank(slot[a])) ++a;
+  while (b > a && blank(slot[b - 1])) --b;
+  slot = slot.substr(a, b - a);
+  for (char& c : slot) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return slot;
 }
 
 std::string FormatLength(double value, std::string_view unit) {
@@ -86,10 +99,15 @@ int SetupFile::Write() const {
       out.Line(readers->programs[i]);
       out.Line(readers->files[i]);
     }
-  bool anySet = !afterReadersWhenSet;
+  std::vector<const std::string*> tail;
+  for (const std::vector<std::string>* group : optionalTail)
+    for (const std::string& slot : *group) tail.push_back(&slot);
+  while (!tail.empty() && tail.back()->empty()) tail.pop_back();
+  bool anySet = !afterReadersWhenSet || !tail.empty();
   for (const std::vector<std::string>* group : afterReaders)
     for (const std::string& slot : *group) anySet = anySet || !slot.empty();
   if (anySet) WriteGroups(out, afterReaders);
+  for (const std::string* slot : tail) out.Line(slot->substr(0, kSlotLength));
   return out.Commit();
 }
 

@@ -30,6 +30,10 @@ struct ReaderLists {
 // it without regard to case leaves its place, else the last entry drops out. Empty text: no change.
 void MoveToFront(std::span<std::string> list, std::string_view text);
 
+// A set-up slot that names a file (a layer map, a name list): blanks around it dropped, upper-cased
+// as every file slot is (files are found without regard to case). Returns the slot.
+std::string NormaliseFileSlot(std::string& slot);
+
 // A length as set-up files keep it: six significant digits and the drawing's unit name ("2.5um").
 std::string FormatLength(double value, std::string_view unit);
 
@@ -45,6 +49,9 @@ struct SetupFile {
   // When set, the groups after the reader pairs are written only while one of their slots holds
   // text: a file whose added settings are all empty stays as older versions wrote it.
   bool afterReadersWhenSet = false;
+  // Groups after those, written only up to their last slot that holds text (the groups before them
+  // then too): a file in which they are all empty stays as older versions wrote it.
+  std::vector<std::vector<std::string>*> optionalTail = {};
 
   // 1 when the file was read; 0 when it is missing or of another version (the values stay as they
   // were). The caller normalises its groups afterwards either way.

@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
   p.accelerators.entries = {{'H', ui::mod::Alt, 10}, {ui::key::F1, 0, 10}, {'S', ui::mod::Alt, 11},
                             {'G', ui::mod::Alt, 12}};
   p.toolbar = {{10, "Help"}, {11, "Setup"}, {12, "Go"}};
+  p.hint = "Setup, then Go";
   p.groups = {&settings.slots};
   p.readerPairs = false;
   p.normalise = Normalise;

@@ -150,8 +150,8 @@ void Manual(const std::string& work) {
   class Sink : public hpv::PageSink {
    public:
     Sink(ui::PrintJob& j, const gfx::Rect& r) : job(j), paper(r) {}
-    bool Emit(const gfx::Surface& page) override {
-      return edui::StretchOntoPage(job, page, paper, gfx::StretchMode::BlackOnWhite) == 1;
+    bool Emit(const gfx::Surface& page, std::span<const gfx::PictureText> texts) override {
+      return edui::StretchOntoPage(job, page, paper, gfx::StretchMode::BlackOnWhite, texts) == 1;
     }
     ui::PrintJob& job;
     gfx::Rect paper;

@@ -62,15 +62,22 @@ void NormaliseExport(ExportSettings& s) {
   if (v[kExpGrid].empty()) {
     s.grid = 0;
   } else {
-    s.grid = BoundGrid(tlc::ToDouble(v[kExpGrid]));
-    v[kExpGrid] = utilib::Format("%.7g", s.grid);
+    if (const std::optional<double> grid = s.refused.Real("CIF Grid in um", v[kExpGrid])) {
+      s.grid = BoundGrid(*grid);
+      v[kExpGrid] = utilib::Format("%.7g", s.grid);
+    }
   }
 
-  double lambda = v[kExpLambda].empty() ? 1.0 : std::fabs(tlc::ToDouble(v[kExpLambda]));
-  if (!(lambda >= 0.01)) lambda = 0.01;
-  if (lambda > 100) lambda = 100;
-  s.lambda = lambda;
-  v[kExpLambda] = utilib::Format("%.6g", lambda);
+  const std::optional<double> typed =
+      v[kExpLambda].empty() ? std::optional<double>(1.0) : s.refused.Real("Lambda Size in um", v[kExpLambda]);
+  if (v[kExpLambda].empty()) s.refused.Drop("Lambda Size in um");
+  if (typed) {
+    double lambda = std::fabs(*typed);
+    if (!(lambda >= 0.01)) lambda = 0.01;
+    if (lambda > 100) lambda = 100;
+    s.lambda = lambda;
+    v[kExpLambda] = utilib::Format("%.6g", lambda);
+  }
 
   s.includeMeroText = utilib::IsSettingYes(v[kExpIncludeMeroText]);
   s.protocol = utilib::IsSettingYes(v[kExpProtocol]);
@@ -82,8 +89,10 @@ void NormaliseExport(ExportSettings& s) {
   ForceLeadingDigit(v[kExpNameDigit]);
   s.nameDigit = v[kExpNameDigit].substr(0, 1);
 
-  s.resolution = std::fabs(tlc::ToDouble(v[kExpResolution]));
-  v[kExpResolution] = utilib::FormatG(s.resolution);
+  if (const std::optional<double> resolution = s.refused.Real("Resolution", v[kExpResolution])) {
+    s.resolution = std::fabs(*resolution);
+    v[kExpResolution] = utilib::FormatG(s.resolution);
+  }
 
   if (v[kExpReportFile].empty()) v[kExpReportFile] = kExportReport;
   s.reportFile = v[kExpReportFile];

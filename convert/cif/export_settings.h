@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "utilib/setting_numbers.h"
+
 namespace cif {
 
 constexpr int kExportSlots = 13;
@@ -50,6 +52,8 @@ struct ExportSettings {
   std::string nameDigit;  // "" or one digit
   double resolution = 0.05;  // physical units
   std::string reportFile;
+  // Number fields whose text could not be read: a Go refuses to start, naming the first.
+  utilib::RefusedFields refused;
 };
 
 void SetExportDefaults(ExportSettings& s);

@@ -335,6 +335,10 @@ void Exporter::WriteCifSymbol(int number) {
 }
 
 int Exporter::Run(ExportResult* result) {
+  if (s_.refused.Any()) {
+    Stop(s_.refused.StopText());
+    return 0;
+  }
   template_ = s_.textTemplate;
   main_ = {s_.tlcDrive, s_.tlcFolder, s_.mainCell, s_.tlcExtension};
   utilib::SetItemText(job_, Format("Reading %s.TLC ...", s_.mainCell.c_str()), kExpOperation);
@@ -393,7 +397,7 @@ int Exporter::Run(ExportResult* result) {
   const int symbols = utilib::ConvertListedCells(job_, cells_, kExpOperation, 500, [&](int i) {
     WriteCifSymbol(i);
     const long* c = current_.values;
-    utilib::ReportPrintf(job_, "%-24s%-10ld%-10ld%-10ld%-10ld%-10ld\n", cells_[i].name.c_str(), c[kBoxes],
+    utilib::ReportPrintf(job_, "%-23s %-10ld%-10ld%-10ld%-10ld%-10ld\n", cells_[i].name.c_str(), c[kBoxes],
                          c[kPolygons], c[kWires], c[kTexts], c[kCalls]);
     return !job_.abort;
   });

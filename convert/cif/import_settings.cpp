@@ -43,8 +43,9 @@ void NormaliseImport(ImportSettings& s) {
 
   if (v[kImpScale].empty()) {
     s.scale = 0;
-  } else {
-    double scale = std::fabs(tlc::ToDouble(v[kImpScale]));
+    s.refused.Drop("MERO Units per um");
+  } else if (const std::optional<double> typed = s.refused.Real("MERO Units per um", v[kImpScale])) {
+    double scale = std::fabs(*typed);
     if (!(scale >= 0.01)) scale = 0.01;
     if (scale > 100) scale = 100;
     s.scale = scale;
@@ -61,11 +62,13 @@ void NormaliseImport(ImportSettings& s) {
   ForceLeadingDigit(v[kImpTemplate]);
   s.textTemplate = v[kImpTemplate];
 
-  double size = tlc::ToDouble(v[kImpTextSize]);
-  if (!(size >= 0.1)) size = 0.1;
-  if (size > 100) size = 100;
-  s.textSize = size;
-  v[kImpTextSize] = utilib::FormatG(size);
+  if (const std::optional<double> typed = s.refused.Real("Default Text Size", v[kImpTextSize])) {
+    double size = *typed;
+    if (!(size >= 0.1)) size = 0.1;
+    if (size > 100) size = 100;
+    s.textSize = size;
+    v[kImpTextSize] = utilib::FormatG(size);
+  }
 
   if (v[kImpReportFile].empty()) v[kImpReportFile] = kImportReport;
   s.reportFile = v[kImpReportFile];

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "utilib/setting_numbers.h"
+
 namespace cif {
 
 constexpr int kImportSlots = 12;
@@ -45,6 +47,8 @@ struct ImportSettings {
   std::string textTemplate;
   double textSize = 10;  // micrometres
   std::string reportFile;
+  // Number fields whose text could not be read: a Go refuses to start, naming the first.
+  utilib::RefusedFields refused;
 };
 
 void SetImportDefaults(ImportSettings& s);

@@ -443,7 +443,7 @@ bool Importer::FinishCell(const utilib::StructureRow& row, double scale) {
   header.cellRefs = counts.cellRefs;
   tlc::StampNow(header);
   tlc_->Writer().PutHeader(header);
-  utilib::ReportPrintf(job_, "%-24s%-5d%-8d%-8ld%-8ld%-8u%-8d\n", row.cellName.c_str(), row.rank, counts.boxes,
+  utilib::ReportPrintf(job_, "%-23s %-5d%-8d%-8ld%-8ld%-8u%-8d\n", row.cellName.c_str(), row.rank, counts.boxes,
                        static_cast<long>(counts.paths), static_cast<long>(counts.texts),
                        static_cast<unsigned>(counts.vertices), counts.cellRefs);
   if (!tlc_->CloseCellTlc()) {
@@ -860,6 +860,10 @@ bool Importer::WriteTokenCells() {
 }
 
 int Importer::Run(ImportResult* result, std::string* text) {
+  if (s_.refused.Any()) {
+    Stop(s_.refused.StopText());
+    return 0;
+  }
   if (text) {
     text_ = std::move(*text);
   } else if (!os::ReadWholeFile(s_.cifFile, text_)) {

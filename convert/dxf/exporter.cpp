@@ -359,7 +359,7 @@ int Exporter::Run(ExportResult* result) {
     out.WriteDxfBlock(cell.name);
     const bool ok = WriteCell(cell, false);
     out.EndDxfBlock();
-    utilib::ReportPrintf(job_, "%-24s%-12ld%-12ld%-12ld\n", cell.name.c_str(), current_.polylines, current_.texts,
+    utilib::ReportPrintf(job_, "%-23s %-12ld%-12ld%-12ld\n", cell.name.c_str(), current_.polylines, current_.texts,
                          current_.inserts);
     if (!ok || out.Failed()) break;
     ++blocks;
@@ -372,7 +372,7 @@ int Exporter::Run(ExportResult* result) {
     utilib::SetItemText(job_, s_.mainCell, kExpBlock);
     out.BeginEntities();
     if (WriteCell(cells_[1], true)) {
-      utilib::ReportPrintf(job_, "%-24s%-12ld%-12ld%-12ld\n", s_.mainCell.c_str(), current_.polylines,
+      utilib::ReportPrintf(job_, "%-23s %-12ld%-12ld%-12ld\n", s_.mainCell.c_str(), current_.polylines,
                            current_.texts, current_.inserts);
     }
     out.EndSection();

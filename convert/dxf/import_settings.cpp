@@ -55,10 +55,12 @@ void NormaliseImport(ImportSettings& s, int mode) {
   if (unit.empty()) unit = "um";
   s.unit = unit;
 
-  double scale = tlc::ToDouble(s.main[3]);
-  if (!(scale > 0)) scale = 1;
-  s.main[3] = utilib::Format("%.5g", scale);
-  s.scale = tlc::ToDouble(s.main[3]);
+  if (const std::optional<double> typed = s.refused.Real("MERO Units per Phys Unit", s.main[3])) {
+    double scale = *typed;
+    if (!(scale > 0)) scale = 1;
+    s.main[3] = utilib::Format("%.5g", scale);
+    s.scale = tlc::ToDouble(s.main[3]);
+  }
 
   s.arcs = utilib::IsSettingYes(s.main[4]);
   s.circles = utilib::IsSettingYes(s.main[5]);
@@ -73,11 +75,13 @@ void NormaliseImport(ImportSettings& s, int mode) {
   s.clockwise = s.main[13] == "CW";
   s.main[13] = s.clockwise ? "CW" : "CCW";
 
-  double angle = std::fabs(tlc::ToDouble(s.main[14]));
-  if (!(angle >= 1)) angle = 1;
-  if (angle > 45) angle = 45;
-  s.main[14] = utilib::Format("%.4g", angle);
-  s.segmentAngle = tlc::ToDouble(s.main[14]);
+  if (const std::optional<double> typed = s.refused.Real("Curve Segment Angle", s.main[14])) {
+    double angle = std::fabs(*typed);
+    if (!(angle >= 1)) angle = 1;
+    if (angle > 45) angle = 45;
+    s.main[14] = utilib::Format("%.4g", angle);
+    s.segmentAngle = tlc::ToDouble(s.main[14]);
+  }
 
   if (s.main[15].empty()) s.main[15] = kImportReport;
   s.reportFile = s.main[15];

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "utilib/setting_numbers.h"
+
 namespace dxf {
 
 constexpr int kImportSlots = 16;
@@ -34,6 +36,8 @@ struct ImportSettings {
   double segmentAngle = 5;  // degrees, 1..45
   std::string reportFile;
   std::array<int, kLayerSlots> layerNumbers{};  // TLC layer typed for each DXF layer; 0 none
+  // Number fields whose text could not be read: a Go refuses to start, naming the first.
+  utilib::RefusedFields refused;
 };
 
 void SetImportDefaults(ImportSettings& s);

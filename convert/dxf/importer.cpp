@@ -733,6 +733,10 @@ bool Importer::WriteTokenCells() {
 }
 
 int Importer::Run(ImportResult* result, std::string* text) {
+  if (s_.refused.Any()) {
+    Stop(s_.refused.StopText());
+    return 0;
+  }
   if (text) {
     text_ = std::move(*text);
   } else if (!os::ReadWholeFile(s_.dxfFile, text_)) {

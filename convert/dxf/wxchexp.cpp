@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
                             {'S', ui::mod::Alt, 12}, {'G', ui::mod::Alt, 13}};
   p.toolbarTemplate = "TOOLDLG";
   p.toolbar = {{10, "Help"}, {11, "Read"}, {12, "Setup"}, {13, "Go"}};
+  p.hint = "Setup, then Go";
   p.groups = {&settings.slots};
   p.normalise = [] { dxf::NormaliseExport(settings); };
   p.command = Command;

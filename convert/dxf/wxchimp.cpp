@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
   p.accelerators.entries = {{'H', ui::mod::Alt, 10}, {ui::key::F1, 0, 10}, {'R', ui::mod::Alt, 11},
                             {'L', ui::mod::Alt, 12}, {'S', ui::mod::Alt, 13}, {'G', ui::mod::Alt, 14}};
   p.toolbar = {{10, "Help"}, {11, "Read"}, {12, "Layers"}, {13, "Setup"}, {14, "Go"}};
+  p.hint = "Setup, then Layers, then Go";
   p.groups = {&settings.main, &settings.layers};
   p.normalise = [] { dxf::NormaliseImportAll(settings); };
   p.command = Command;

@@ -40,6 +40,7 @@ void SetExportDefaults(ExportSettings& s) {
   for (int r = 0; r < 4; ++r)
     for (int f = 0; f < 6; ++f) s.text[6 * r + f] = kTextDefaults[r][f];
   s.mapGroup[0].clear();
+  s.nameGroup[0].clear();
   s.lambda = 1.0;
   NormaliseExportMain(s);
   NormaliseExportText(s);
@@ -74,16 +75,21 @@ void NormaliseExportMain(ExportSettings& s) {
   s.main[3] = FormatD(s.correction);
 
   if (!s.main[4].empty()) {
-    double lambda = std::fabs(tlc::ToDouble(s.main[4]));
-    if (lambda > 100) lambda = 100;
-    if (lambda < 0.01) lambda = 0.01;
-    s.lambda = lambda;
+    if (const std::optional<double> typed = s.refused.Real("Lambda Size in um", s.main[4])) {
+      double lambda = std::fabs(*typed);
+      if (lambda > 100) lambda = 100;
+      if (lambda < 0.01) lambda = 0.01;
+      s.lambda = lambda;
+      s.main[4] = FormatG(s.lambda);
+    }
+  } else {
+    s.main[4] = FormatG(s.lambda);
   }
-  s.main[4] = FormatG(s.lambda);
 
-  const std::int32_t g = tlc::ToInt(s.main[5]);
-  s.gdsUnits = g == 0 ? 1 : (g < 0 ? (g == INT32_MIN ? INT32_MAX : -g) : g);
-  s.main[5] = FormatD(s.gdsUnits);
+  if (const std::optional<std::int32_t> g = s.refused.Whole("GDS Units per Phys Unit", s.main[5])) {
+    s.gdsUnits = *g == 0 ? 1 : (*g < 0 ? (*g == INT32_MIN ? INT32_MAX : -*g) : *g);
+    s.main[5] = FormatD(s.gdsUnits);
+  }
 
   s.dataType = Clamp(tlc::ToInt(s.main[6]), 0, 63);
   s.main[6] = FormatD(s.dataType);
@@ -91,13 +97,15 @@ void NormaliseExportMain(ExportSettings& s) {
   s.main[7] = FormatD(s.layer64To);
 
   // A width of 0 stays 0: it is how the user says open polygons must not become paths.
-  double width = std::fabs(tlc::ToDouble(s.main[8]));
-  if (width != 0) {
-    const double lo = 2.0 / s.gdsUnits, hi = 10000.0 / s.gdsUnits;
-    width = width < lo ? lo : (width > hi ? hi : width);
+  if (const std::optional<double> typed = s.refused.Real("Default Path Width", s.main[8])) {
+    double width = std::fabs(*typed);
+    if (width != 0) {
+      const double lo = 2.0 / s.gdsUnits, hi = 10000.0 / s.gdsUnits;
+      width = width < lo ? lo : (width > hi ? hi : width);
+    }
+    s.defaultPathWidth = width;
+    s.main[8] = FormatG(width);
   }
-  s.defaultPathWidth = width;
-  s.main[8] = FormatG(width);
 
   if (s.main[9].empty()) s.main[9] = "-";
   s.layers.zeroBased = false;
@@ -109,12 +117,15 @@ void NormaliseExportMain(ExportSettings& s) {
   s.protocol = utilib::IsSettingYes(s.main[13]);
   s.intersections = utilib::IsSettingYes(s.main[14]);
 
-  s.resolution = std::fabs(tlc::ToDouble(s.main[15]));
-  s.main[15] = FormatG(s.resolution);
+  if (const std::optional<double> typed = s.refused.Real("Resolution", s.main[15])) {
+    s.resolution = std::fabs(*typed);
+    s.main[15] = FormatG(s.resolution);
+  }
 
   if (s.main[16].empty()) s.main[16] = kExportReport;
   s.reportFile = s.main[16];
   s.layerMapFile = NormaliseLayerMapSlot(s.mapGroup[0]);
+  s.nameListFile = NormaliseLayerMapSlot(s.nameGroup[0]);
 }
 
 void NormaliseExportText(ExportSettings& s) {
@@ -122,20 +133,26 @@ void NormaliseExportText(ExportSettings& s) {
   for (int r = 0; r < 4; ++r) {
     std::string* f = &s.text[6 * r];
     ExportTextRow& row = s.rows[r];
-    row.size = std::fabs(tlc::ToDouble(f[0]));
-    f[0] = FormatG(row.size);
+    const std::string label = "Text Row " + std::to_string(r + 1);
+    if (const std::optional<double> size = s.refused.Real(label + " Size", f[0])) {
+      row.size = std::fabs(*size);
+      f[0] = FormatG(row.size);
+    }
     row.font = Clamp(tlc::ToInt(f[1]), 0, 3);
     f[1] = FormatD(row.font);
     row.textType = Clamp(tlc::ToInt(f[2]), 0, 63);
     f[2] = FormatD(row.textType);
-    double mag = tlc::ToDouble(f[3]);
-    mag = mag > 1000 ? 1000 : (mag < 0.001 ? 0.001 : mag);
-    row.mag = mag;
-    f[3] = FormatG(mag);
-    double width = std::fabs(tlc::ToDouble(f[4]));
-    if (width > row.size) width = row.size;
-    row.width = width;
-    f[4] = FormatG(width);
+    if (const std::optional<double> typed = s.refused.Real(label + " Mag", f[3])) {
+      const double mag = *typed > 1000 ? 1000 : (*typed < 0.001 ? 0.001 : *typed);
+      row.mag = mag;
+      f[3] = FormatG(mag);
+    }
+    if (const std::optional<double> typed = s.refused.Real(label + " Width", f[4])) {
+      double width = std::fabs(*typed);
+      if (width > row.size) width = row.size;
+      row.width = width;
+      f[4] = FormatG(width);
+    }
     if (!f[5].empty() && f[5][0] == 'T') {
       row.justification = 0;
       f[5] = "T";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "utilib/layer_filter.h"
+#include "utilib/setting_numbers.h"
 
 namespace gds {
 
@@ -32,6 +33,8 @@ struct ExportSettings {
   std::vector<std::string> text = std::vector<std::string>(kExportTextSlots);
   // Kept after the reader pairs, and only when set: files of older versions read as they were.
   std::vector<std::string> mapGroup = std::vector<std::string>(1);
+  // After it, and only when set: the name list whose cells go out under their structures' names.
+  std::vector<std::string> nameGroup = std::vector<std::string>(1);
 
   // Taken from the slots by NormaliseExportMain.
   std::string tlcDrive;   // "D:" or ""
@@ -55,6 +58,9 @@ struct ExportSettings {
   double resolution = 0.05;  // physical units
   std::string reportFile;
   std::string layerMapFile;  // empty: no layer map
+  std::string nameListFile;  // empty: cells go out under their own names
+  // Number fields whose text could not be read: a Go refuses to start, naming the first.
+  utilib::RefusedFields refused;
   // From NormaliseExportText.
   std::array<ExportTextRow, 4> rows;
 };

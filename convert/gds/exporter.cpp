@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <ctime>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "convert/gds/layer_map.h"
@@ -15,6 +17,8 @@
 #include "platform/os/textfile.h"
 #include "utilib/cell_list.h"
 #include "utilib/geometry_checks.h"
+#include "utilib/importer_tlc.h"
+#include "utilib/name_list.h"
 
 namespace gds {
 
@@ -62,6 +66,7 @@ class Exporter {
   }
   bool ComputeScales(const tlc::TlcHeader& header);
   bool BuildCellList();
+  bool NameStructures();
   bool WriteGdsStructure(const utilib::CellListEntry& cell);
   void ShowCount(int index, long value, long* maximum);
   void WriteOrientation(int code);
@@ -83,6 +88,10 @@ class Exporter {
   Counts maxima_;
   LayerMap map_;           // empty: layers go out by their numbers
   LeftOutTally unmapped_;  // elements of TLC layers the map does not name
+  utilib::NameList names_;  // empty: cells go out under their own names
+  std::vector<std::string> structureNames_;  // of each listed cell, by its number
+  // Text sizes that no text row holds, told once each.
+  std::set<std::int32_t> sizesTold_;
 };
 
 // Turns the records of one TLC file into the elements of its structure.
@@ -149,8 +158,8 @@ void StructureBody::CellRef(const tlc::TlcCellRef& ref) {
   // One that breaks the rank rule (told while listing) would make a loop of the library.
   if (listed && !utilib::ListedPlacementAllowed(e.cells_[e.writing_], e.cells_[listed])) return;
   e.ShowCount(3, ++e.current_.instances, &e.maxima_.instances);
-  std::string name = listed ? e.cells_[listed].name : ref.name;
-  if (e.s_.lowercase)
+  std::string name = listed ? e.structureNames_[static_cast<std::size_t>(listed)] : ref.name;
+  if (!listed && e.s_.lowercase)
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   static const long double kAngles[4] = {0.0L, 90.0L, 180.0L, 270.0L};
   W().WriteSref();
@@ -229,6 +238,12 @@ void StructureBody::Text(const tlc::TlcText& text) {
   for (int i = 0; i < 4; ++i)
     if (e.s_.rows[i].size * e.scale_ - 1 <= text.size) r = i;
   const ExportTextRow& row = e.s_.rows[r];
+  // A GDSII text's size is its row's MAG: a text whose size its row does not have goes out at the
+  // row's, and the report says so, once for each size. TLC sizes step by 15 units.
+  if (utilib::RoundTextSize15(row.size * e.scale_) != utilib::RoundTextSize15(text.size) &&
+      e.sizesTold_.insert(text.size).second)
+    e.Report(Format("Texts of Size %g%s Sent as Text Row %d: Size %g%s, MAG %g", text.size / e.scale_,
+                    e.unit_.c_str(), r + 1, row.size, e.unit_.c_str(), row.mag));
   static const long double kAngles[4] = {0.0L, 90.0L, 180.0L, 270.0L};
   W().WriteText();
   W().WriteLayer(gdsLayer);
@@ -288,12 +303,31 @@ bool Exporter::BuildCellList() {
   return utilib::BuildCellList(job_, main_, s_.mainCell, cells_, how) == 1;
 }
 
+// Each listed cell's structure name: the name list's, else the cell's own (in lower case when the
+// set-up says so). Two cells that would go out under one name stop the run: a library holds one
+// structure of a name.
+bool Exporter::NameStructures() {
+  structureNames_.assign(static_cast<std::size_t>(cells_.Count()) + 1, std::string());
+  std::unordered_map<std::string, int> taken;
+  for (int n = 1; n <= cells_.Count(); ++n) {
+    const std::string* listed = names_.Empty() ? nullptr : names_.StructureOf(cells_[n].name);
+    std::string name = listed ? *listed : cells_[n].name;
+    if (!listed && s_.lowercase)
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!names_.Empty() && !taken.emplace(name, n).second) {
+      Stop(Format("Cells %s and %s would both be Structure %s ... Can't Continue", cells_[taken[name]].name.c_str(),
+                  cells_[n].name.c_str(), name.c_str()));
+      return false;
+    }
+    structureNames_[static_cast<std::size_t>(n)] = std::move(name);
+  }
+  return true;
+}
+
 bool Exporter::WriteGdsStructure(const utilib::CellListEntry& cell) {
   current_ = {};
   utilib::ClearMessageLines(job_, 4, kExpMessages);
-  std::string name = cell.name;
-  if (s_.lowercase)
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string& name = structureNames_[static_cast<std::size_t>(writing_)];
   utilib::SetItemText(job_, name, kExpStructure);
   const std::tm now = os::LocalTime();
   out_->WriteBgnStr(now, now);
@@ -311,15 +345,26 @@ bool Exporter::WriteGdsStructure(const utilib::CellListEntry& cell) {
     }
   }
   out_->WriteEndStr();
-  utilib::ReportPrintf(job_, "%-24s%-12ld%-12ld%-12ld%-12ld\n", name.c_str(), current_.boundaries,
+  utilib::ReportPrintf(job_, "%-23s %-12ld%-12ld%-12ld%-12ld\n", name.c_str(), current_.boundaries,
                        current_.paths, current_.texts, current_.instances);
   return !job_.abort;
 }
 
 int Exporter::Run(ExportResult* result) {
-  // A map that cannot be read stops the run before anything is written.
+  if (s_.refused.Any()) {
+    Stop(s_.refused.StopText());
+    return 0;
+  }
+  // A map or name list that cannot be read stops the run before anything is written.
   if (!s_.layerMapFile.empty()) {
     const std::string message = LoadLayerMap(map_, s_.layerMapFile);
+    if (!message.empty()) {
+      Stop(message);
+      return 0;
+    }
+  }
+  if (!s_.nameListFile.empty()) {
+    const std::string message = names_.Load(s_.nameListFile);
     if (!message.empty()) {
       Stop(message);
       return 0;
@@ -353,10 +398,12 @@ int Exporter::Run(ExportResult* result) {
   utilib::ReportPrintf(job_, "Lambda: %g%s\n", s_.lambda, unit_.c_str());
   utilib::ReportPrintf(job_, "Filtered Layers: %s\n", s_.main[9].c_str());
   if (!map_.Empty()) utilib::ReportPrintf(job_, "Layer Map: %s\n", s_.layerMapFile.c_str());
+  if (!s_.nameListFile.empty()) utilib::ReportPrintf(job_, "Name List: %s\n", s_.nameListFile.c_str());
 
   if (!BuildCellList()) return 0;
   utilib::SetItemText(job_, "Sorting Cells ...", kExpOperation);
   utilib::RankSortCells(cells_, s_.ascending);
+  if (!NameStructures()) return 0;
 
   utilib::ShowScalesLine(job_, ScalesLine());
   utilib::ReportPrintf(job_, "\nStructure             Boundaries  Paths       Text        Srefs\n%s\n",

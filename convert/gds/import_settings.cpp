@@ -70,12 +70,14 @@ void NormaliseImport(ImportSettings& s, int mode) {
     s.mil = s.main[2].rfind("MIL", 0) == 0;
     s.main[2] = s.mil ? "MIL" : "UM";
 
-    double scale = tlc::ToDouble(s.main[3]);
-    if (!(scale > 0)) scale = 1;
-    char b[64];
-    std::snprintf(b, sizeof b, "%.5g", scale);
-    s.main[3] = b;
-    s.scale = scale;
+    if (const std::optional<double> typed = s.refused.Real("MERO Units per Phys Unit", s.main[3])) {
+      double scale = *typed;
+      if (!(scale > 0)) scale = 1;
+      char b[64];
+      std::snprintf(b, sizeof b, "%.5g", scale);
+      s.main[3] = b;
+      s.scale = scale;
+    }
 
     s.layers.zeroBased = true;
     s.layers.ParseLayerList(s.main[4]);
@@ -102,11 +104,13 @@ void NormaliseImport(ImportSettings& s, int mode) {
     for (int r = 0; r < 4; ++r) {
       std::string* f = &s.text[6 * r];
       ImportTextRow& row = s.rows[r];
-      double units = std::fabs(tlc::ToDouble(f[0])) * s.scale;
-      units = std::trunc(units + 0.5);
-      if (units > 8388607) units = 8388607;
-      row.size = units < 1 ? 1 : static_cast<std::int32_t>(units);
-      f[0] = FormatG(row.size / s.scale);
+      if (const std::optional<double> typed = s.refused.Real("Text Row " + std::to_string(r + 1) + " Size", f[0])) {
+        double units = std::fabs(*typed) * s.scale;
+        units = std::trunc(units + 0.5);
+        if (units > 8388607) units = 8388607;
+        row.size = units < 1 ? 1 : static_cast<std::int32_t>(units);
+        f[0] = FormatG(row.size / s.scale);
+      }
       row.font = DashOrNumber(f[1], 3);
       row.textType = DashOrNumber(f[2], 63);
       row.mag = utilib::IsSettingYes(f[3]);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "utilib/layer_filter.h"
+#include "utilib/setting_numbers.h"
 
 namespace gds {
 
@@ -55,6 +56,8 @@ struct ImportSettings {
   int layer0To = 64;
   std::string reportFile;
   std::string layerMapFile;  // empty: no layer map
+  // Number fields whose text could not be read: a Go refuses to start, naming the first.
+  utilib::RefusedFields refused;
   std::array<ImportTextRow, 4> rows;
   std::array<std::string, kImportOmitSlots> omitNames;  // non-empty ones are omitted
 

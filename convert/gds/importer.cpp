@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <cstdio>
 #include <string_view>
 #include <cstdlib>
@@ -18,12 +19,14 @@
 #include "convert/gds/record_reader.h"
 #include "editor/db/records.h"
 #include "editor/tlc/records.h"
+#include "editor/tlc/run.h"
 #include "platform/os/path.h"
 #include "platform/os/process.h"
 #include "platform/os/textfile.h"
 #include "utilib/cores.h"
 #include "utilib/import_geometry.h"
 #include "utilib/importer_tlc.h"
+#include "utilib/name_list.h"
 
 namespace gds {
 
@@ -68,6 +71,10 @@ std::string HeadProblem(std::string_view head) {
   if (head.substr(i, 4) == std::string_view("\0\x06\0\x02", 4)) return "";
   return "GDS File is not a GDSII Stream ... Can't Continue";
 }
+
+// The year of a BGNLIB or BGNSTR date: counted from 1900 by most writers ("125" is 2025), in full by
+// some ("2025").
+int GdsYear(unsigned year) { return year < 1000 ? static_cast<int>(year) + 1900 : static_cast<int>(year); }
 
 std::int64_t Gcd(std::int64_t a, std::int64_t b) {
   while (b != 0) {
@@ -225,6 +232,7 @@ class Importer {
   // Conversion.
   bool ConvertGdsStructures();
   bool WriteNamFile();
+  void ReportRenamedStructures();
   void BeginStructure(const std::string& name);
   bool EndStructure();
   bool FinishCellTlc(utilib::StructureRow& row);
@@ -245,6 +253,7 @@ class Importer {
     ++changedElements_;
   }
   void WriteText();
+  void TellTextSizeNotHeld(int row, double size);
   bool WriteTokenCells();
   // The TLC value of a GDS value beyond the range, noted for the scale that would hold it.
   std::int32_t Held(double t) const {
@@ -340,6 +349,8 @@ class Importer {
   int tlcFiles_ = 0;
   int rejectedLayerElements_ = 0;
   int changedElements_ = 0;   // held at the TLC limit, approximated or left out, each told
+  int renamed_ = 0;           // structures whose cell name is not their own in upper case
+  std::set<std::pair<int, double>> sizeTold_;  // text rows and MAGs whose sizes were not kept
   LayerMap map_;               // empty: layers go by their numbers
   LeftOutTally unmapped_;      // elements of pairs the map does not list
   mutable bool clamped_ = false;  // a value of the element being read was beyond the TLC range
@@ -408,7 +419,7 @@ bool Importer::ScanGdsHierarchy() {
         break;
       case kBgnLib:
         utilib::RouteMessage(job_,
-                             Format("Date is %d-%d-%d  %d:%02d:%02d", r.Int2(1), r.Int2(2), r.Int2(0),
+                             Format("Date is %d-%d-%d  %d:%02d:%02d", r.Int2(1), r.Int2(2), GdsYear(r.Int2(0)),
                                     r.Int2(3), r.Int2(4), r.Int2(5)),
                              MessageKind::ReportAndItem, kImpDate);
         break;
@@ -512,10 +523,23 @@ bool Importer::ScanGdsHierarchy() {
 bool Importer::WriteNamFile() {
   os::TextWriter nam;
   if (!nam.Open(s_.tlcFolder + s_.gdsName + ".NAM")) return false;
-  nam.Printf("Cell-Structure Name List for %s\n", s_.gdsName.c_str());
-  for (const utilib::StructureRow& row : table_.rows)
-    nam.Printf("%s %s\n", row.cellName.c_str(), names_[row.tag].c_str());
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const utilib::StructureRow& row : table_.rows) pairs.emplace_back(row.cellName, names_[row.tag]);
+  utilib::WriteNameList(nam, s_.gdsName, pairs);
   return nam.Commit() == 1;
+}
+
+// A cell name is the structure's in upper case, cut to 32 characters, or one the user gave: every
+// structure named otherwise than by case is told with both names, so the cell can be told apart
+// and found in the name list.
+void Importer::ReportRenamedStructures() {
+  for (const utilib::StructureRow& row : table_.rows) {
+    const std::string& full = names_[row.tag];
+    if (row.cellName == tlc::UpperCase(full)) continue;
+    if (renamed_ == 0) utilib::ReportPrintf(job_, "\n");
+    ++renamed_;
+    utilib::ReportPrintf(job_, "Structure %s -> Cell %s\n", full.c_str(), row.cellName.c_str());
+  }
 }
 
 void Importer::BeginStructure(const std::string& name) {
@@ -1104,6 +1128,19 @@ bool Importer::LoadFlatBodies() {
   return false;
 }
 
+// A text's size is its MAG times the size of its row: where the row does not apply MAG, or no row
+// fits the text, the size is the row's (or 15 units) whatever the MAG, and the report says so, once
+// for each row and MAG.
+void Importer::TellTextSizeNotHeld(int row, double size) {
+  if (!sizeTold_.emplace(row, el_.mag).second) return;
+  const std::string given = Format("%g%s", size / s_.scale, s_.Unit());
+  if (row < 0)
+    Note(Format("Texts of MAG %g Sized %s: No Text Row Fits their Font %d or Texttype %d", el_.mag, given.c_str(),
+                el_.font, el_.textType));
+  else
+    Note(Format("Texts of MAG %g Sized %s by Text Row %d, whose Mag is Off", el_.mag, given.c_str(), row + 1));
+}
+
 void Importer::WriteText() {
   const TlcPoint at = el_.points[0];
   int row = -1;
@@ -1114,6 +1151,7 @@ void Importer::WriteText() {
   const ImportTextRow& flags = s_.rows[row < 0 ? 0 : row];
   double size = row < 0 ? 15 : s_.rows[row].size;
   if (flags.mag) size *= el_.mag;
+  if (row < 0 || (!flags.mag && el_.mag != 1.0)) TellTextSizeNotHeld(row, size);
   int orientation = el_.Orientation();
   bool changed = el_.longString;
   if (place_) {
@@ -1258,6 +1296,10 @@ bool Importer::ConvertGdsStructures() {
 }
 
 int Importer::Run(ImportResult* result, std::string* given) {
+  if (s_.refused.Any()) {
+    Stop(s_.refused.StopText());
+    return 0;
+  }
   // A map that cannot be read stops the run before anything is written.
   if (!s_.layerMapFile.empty()) {
     const std::string message = LoadLayerMap(map_, s_.layerMapFile);
@@ -1313,6 +1355,7 @@ int Importer::Run(ImportResult* result, std::string* given) {
   if (job_.abort) return 0;
   utilib::MakeCellNames(job_, table_, ask_);
   if (job_.abort) return 0;
+  ReportRenamedStructures();
 
   utilib::SetItemText(job_, "Reading for TLC Files ...", kImpOperation);
   if (!utilib::ReadyCellTable(job_, table_, hierarchy_, s_.tlcFolder, s_.scale, rowOfId_)) return 0;
@@ -1349,6 +1392,9 @@ int Importer::Run(ImportResult* result, std::string* given) {
   if (changedElements_ > 0)
     utilib::ReportPrintf(job_, "\nElements Changed or not Converted (Told Above): %d\n",
                          changedElements_);
+  if (renamed_ > 0)
+    utilib::ReportPrintf(job_, "\nStructures Renamed (Told Above): %d%s\n", renamed_,
+                         s_.makeNam ? Format(" ... Their Names in %s.NAM", s_.gdsName.c_str()).c_str() : "");
   utilib::ReportPrintf(job_, "\nMin Feature=%g%s\n", static_cast<double>(fileMinimum_) / u_, unit);
   utilib::ReportPrintf(job_, "Scales: GDS=%gunits/%s  TLC=%gunits/%s\n", u_, unit, s_.scale, unit);
   if (result) {
@@ -1357,6 +1403,8 @@ int Importer::Run(ImportResult* result, std::string* given) {
     result->gdsUnits = u_;
     result->rejectedLayerElements = rejectedLayerElements_;
     result->changedElements = changedElements_;
+    result->renamedStructures = renamed_;
+    result->nameListWritten = s_.makeNam;
   }
   return 1;
 }
@@ -1364,7 +1412,14 @@ int Importer::Run(ImportResult* result, std::string* given) {
 }  // namespace
 
 std::string ImportCompletedText(const ImportResult& result) {
-  return utilib::ImportEndText(result.tlcFiles, result.changedElements, "Elements Changed or not Converted", 0);
+  // A renamed structure whose name the list keeps is no loss; without the list its name is lost.
+  const bool lostNames = result.renamedStructures > 0 && !result.nameListWritten;
+  if (result.changedElements > 0 || lostNames)
+    return utilib::ImportEndText(result.tlcFiles, result.changedElements, "Elements Changed or not Converted", 0,
+                                 result.renamedStructures, "Structures Renamed");
+  std::string text = utilib::ImportEndText(result.tlcFiles, 0, "", 0);
+  if (result.renamedStructures > 0) text += Format(" ... %d Structures Renamed", result.renamedStructures);
+  return text;
 }
 
 int ImportGds(utilib::Job& job, ImportSettings& settings, const utilib::NewNameAsker& askName,

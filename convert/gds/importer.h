@@ -37,6 +37,10 @@ struct ImportResult {
   // Elements held at the TLC coordinate limit, instances approximated and paths of width 0 left
   // out, each told in the report.
   int changedElements = 0;
+  // Structures whose cell name is not their own name in upper case, each told with both names, and
+  // whether the name list that pairs them was written.
+  int renamedStructures = 0;
+  bool nameListWritten = false;
 };
 
 // The Go job. 1 when completed (the totals are then in the report), 0 when aborted or stopped.
@@ -48,7 +52,8 @@ int ImportGdsBytes(utilib::Job& job, ImportSettings& settings, const utilib::New
                    std::string bytes, ImportResult* result = nullptr);
 
 // "Completed ... %d TLC Files Made", or "Some Error Occurred ..." with the count of changed elements,
-// in the words every importer ends with.
+// in the words every importer ends with; structures renamed are counted after either (an ending of
+// "Some Error Occurred" when no name list keeps their names).
 std::string ImportCompletedText(const ImportResult& result);
 
 }  // namespace gds

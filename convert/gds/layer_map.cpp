@@ -5,6 +5,7 @@
 
 #include "platform/os/path.h"
 #include "platform/os/textfile.h"
+#include "utilib/setup_file.h"
 
 namespace gds {
 
@@ -132,26 +133,17 @@ std::string LayerMap::Load(std::string_view path) {
   return Parse(text, path);
 }
 
-std::string NormaliseLayerMapSlot(std::string& slot) {
-  std::size_t a = 0, b = slot.size();
-  while (a < b && Blank(slot[a])) ++a;
-  while (b > a && Blank(slot[b - 1])) --b;
-  slot = slot.substr(a, b - a);
-  for (char& c : slot) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return slot;
-}
+std::string NormaliseLayerMapSlot(std::string& slot) { return utilib::NormaliseFileSlot(slot); }
 
 std::string LoadLayerMap(LayerMap& map, const std::string& file) {
-  if (!os::FileExists(file) && file.find_first_of("\\/:") == std::string::npos && !os::SuiteFolder().empty()) {
-    const std::string beside = os::SuiteFolder() + "/" + file;
-    if (os::FileExists(beside)) {
-      std::string message = map.Load(beside);
-      // Named as the user gave it.
-      if (!message.empty()) message.replace(message.find(beside), beside.size(), file);
-      return message;
-    }
+  const std::string found = os::HereOrBesideSuite(file);
+  std::string message = map.Load(found);
+  // Named as the user gave it.
+  if (found != file && !message.empty()) {
+    const std::size_t at = message.find(found);
+    if (at != std::string::npos) message.replace(at, found.size(), file);
   }
-  return map.Load(file);
+  return message;
 }
 
 int LayerMap::TlcLayerOf(unsigned gdsLayer, unsigned gdsDataType) const {

@@ -16,11 +16,15 @@ void Normalise() {
 
 bool Command(int id) {
   if (id == 12) {
-    // The layer map's field (117) edits the slot kept after the reader pairs.
+    // The layer map's field (117) and the name list's (118) edit the slots kept after the reader
+    // pairs.
     std::vector<std::string> slots = settings.main;
     slots.push_back(settings.mapGroup[0]);
-    utilib::RunSlotDialog("SETUP", slots, utilib::SlotRange(100, gds::kExportMainSlots + 1, {10, 11, 12, 13, 14}),
+    slots.push_back(settings.nameGroup[0]);
+    utilib::RunSlotDialog("SETUP", slots, utilib::SlotRange(100, gds::kExportMainSlots + 2, {10, 11, 12, 13, 14}),
                        [&slots] {
+                         settings.nameGroup[0] = slots.back();
+                         slots.pop_back();
                          settings.mapGroup[0] = slots.back();
                          slots.pop_back();
                          settings.main = slots;
@@ -57,9 +61,11 @@ int main(int argc, char** argv) {
   p.accelerators.entries = {{'H', ui::mod::Alt, 10}, {ui::key::F1, 0, 10}, {'R', ui::mod::Alt, 11},
                             {'S', ui::mod::Alt, 12}, {'T', ui::mod::Alt, 13}, {'G', ui::mod::Alt, 14}};
   p.toolbar = {{10, "Help"}, {11, "Read"}, {12, "Setup"}, {13, "Text"}, {14, "Go"}};
+  p.hint = "Setup, then Go";
   p.groups = {&settings.main, &settings.text};
   p.groupsAfterReaders = {&settings.mapGroup};
   p.groupsAfterReadersWhenSet = true;
+  p.groupsOptionalTail = {&settings.nameGroup};
   p.normalise = Normalise;
   p.command = Command;
   p.goId = 14;

@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
                             {'S', ui::mod::Alt, 12}, {'T', ui::mod::Alt, 13}, {'O', ui::mod::Alt, 14},
                             {'G', ui::mod::Alt, 15}};
   p.toolbar = {{10, "Help"}, {11, "Read"}, {12, "Setup"}, {13, "Text"}, {14, "Omits"}, {15, "Go"}};
+  p.hint = "Setup, then Go";
   p.groups = {&settings.main, &settings.text, &settings.omit};
   p.groupsAfterReaders = {&settings.mapGroup};
   p.groupsAfterReadersWhenSet = true;

@@ -307,6 +307,46 @@ TEST(CheckRun, FlagsGoToAMarkerFileBesideTheReport) {
 namespace drc {
 namespace {
 
+// With a name list the marker file names the cell as the layout it came from names it, so that a
+// viewer showing that layout finds it; a list that cannot be read, or a field that holds no number,
+// leaves the run unstarted and the marker file as it was.
+TEST(CheckRun, TheMarkerFileTakesTheNameTheListGives) {
+  RunBench b;
+  b.drawing.scratch.Write("LIB.NAM", "Cell-Structure Name List for LIB\r\nTOP sky130_fd_sc_hd__Top_cell_of_a_kit\r\n");
+  b.s.nameGroup[0] = " lib.nam";
+  NormaliseSettings(b.s, b.units);
+  EXPECT_EQ(b.s.nameGroup[0], "LIB.NAM");
+  ASSERT_EQ(b.Go().result, 1);
+  const std::string x = b.drawing.scratch.Read("MERODRC.lyrdb");
+  EXPECT_NE(x.find("<top-cell>sky130_fd_sc_hd__Top_cell_of_a_kit</top-cell>"), std::string::npos) << x;
+  EXPECT_NE(x.find("<cell>sky130_fd_sc_hd__Top_cell_of_a_kit</cell>"), std::string::npos);
+  EXPECT_NE(b.Report().find("Cell: TOP\r\n"), std::string::npos);
+
+  struct Case {
+    const char* list;  // written as LIB.NAM; nullptr: none
+    Setting field;
+    const char* typed;
+    const char* told;
+  } const cases[] = {
+      {nullptr, kLambda, "1", "Name List LIB.NAM is Missing ... Can't Continue"},
+      {"TOP\r\n", kLambda, "1", "Name List LIB.NAM Line 1: No Structure Name: \\\"TOP\\\" ... Can't Continue"},
+      {"TOP t\r\n", kLambda, "1e", "Lambda Size in um: \\\"1e\\\" is not a Number ... Can't Continue"},
+      {"TOP t\r\n", kScanTop, "5e+", "Scan Top: \\\"5e+\\\" is not a Number ... Can't Continue"},
+  };
+  for (const Case& c : cases) {
+    b.ui = {};
+    std::remove(b.drawing.scratch.Path("LIB.NAM").c_str());
+    if (c.list) b.drawing.scratch.Write("LIB.NAM", c.list);
+    const std::string field = b.s[c.field];
+    b.s[c.field] = c.typed;
+    NormaliseSettings(b.s, b.units);
+    EXPECT_EQ(b.Go().result, 0) << c.told;
+    EXPECT_EQ(b.ui.EventsOf("box"), std::vector<std::string>{std::string("box \"MERODRC\" \"") + c.told + "\""});
+    EXPECT_EQ(b.drawing.scratch.Read("MERODRC.lyrdb"), x);
+    b.s[c.field] = field;
+  }
+}
+
 // A run stopped after its first flag and carried on by the next Go: the marker file then holds the
 // flags of both parts, as the report does.
 TEST(CheckRun, ACarriedOnRunKeepsTheMarkersOfItsFirstPart) {

@@ -53,6 +53,31 @@ TEST(DrcSettings, FieldsAreNormalised) {
   }
 }
 
+// A field whose number cannot be read keeps its text, and its value before; read again with a
+// number, or set by Fit or the editor, it is refused no more.
+TEST(DrcSettings, NumbersWithExponentsAreReadAsWrittenOrRefused) {
+  Fixture f;
+  f.s[kLambda] = "2e0";
+  f.s[kResolution] = "1e-1";
+  f.s[kScanLeft] = "1e+";
+  f.s[kAreaLeft] = "4e1";
+  f.s[kDistance] = "3e999";
+  f.Normalised();
+  EXPECT_DOUBLE_EQ(f.s.lambda, 2);
+  EXPECT_EQ(f.s[kResolution], "0.1um");
+  EXPECT_EQ(f.s[kAreaLeft], "40um");
+  EXPECT_EQ(f.s[kScanLeft], "1e+");
+  EXPECT_EQ(f.s[kDistance], "3e999");
+  EXPECT_DOUBLE_EQ(f.s.scanLeft, 0);
+  EXPECT_EQ(f.s.refused.StopText(), "Distance: \"3e999\" is out of Range ... Can't Continue");
+  f.s[kDistance] = "";
+  f.Normalised();
+  EXPECT_EQ(f.s.refused.StopText(), "Scan Left: \"1e+\" is not a Number ... Can't Continue");
+  ApplyCommandLine(f.s, f.units, {"INV1", "100", "50", "40"});
+  EXPECT_FALSE(f.s.refused.Any());
+  EXPECT_EQ(f.s[kScanLeft], "80um");
+}
+
 TEST(DrcSettings, ScanWindowIsOrderedAndNeverEmpty) {
   Fixture f;
   f.s[kScanLeft] = "50", f.s[kScanRight] = "50";

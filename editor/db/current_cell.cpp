@@ -127,10 +127,25 @@ int OpenCellCollection(Database& d) {
   return 1;
 }
 
-void ReadDrawingScaleAndLayers(Database& d) {
+namespace {
+
+// The scale and unit a program wrote into the drawing's CONSTS6.DBD since the editor read it, and
+// the grids it fitted to them where the editor's are still the scale's defaults.
+void TakeWrittenScale(Database& d) {
   DatabaseScale scale;
-  if (ReadDatabaseScale(scale, d.folder + std::string(kSettingsFile)) && !scale.damaged)
-    TakeDrawingScale(d.settings, scale.scale, scale.unit);
+  if (!ReadDatabaseScale(scale, SettingsPath(d)) || scale.damaged) return;
+  TakeDrawingScale(d.settings, scale.scale, scale.unit);
+  auto written = std::make_unique<Settings>();
+  SetDefaultSettings(*written);
+  if (ReadSettingsFile(*written, SettingsPath(d)) != 1) return;
+  if (GridsAreDefault(d.settings.workGrids, d.settings.scale)) d.settings.workGrids = written->workGrids;
+  if (GridsAreDefault(d.settings.dotGrids, d.settings.scale)) d.settings.dotGrids = written->dotGrids;
+}
+
+}  // namespace
+
+void ReadDrawingScaleAndLayers(Database& d) {
+  TakeWrittenScale(d);
   FormFile form;
   if (ReadFormFile(form, kReadLayers, d.suiteDrive, d.folder + "FORM.DBD")) d.form.layers = form.layers;
 }
@@ -502,10 +517,7 @@ int StoreRankView(Database& d) {
   if (!TakeRankView(d)) return 1;
   // The drawing's scale and unit are not the editor's to change here: a program that wrote them
   // since (TLCIN into a new drawing) keeps them.
-  if (os::StampFile(SettingsPath(d)) != d.settingsStamp) {
-    DatabaseScale now;
-    if (ReadDatabaseScale(now, SettingsPath(d)) && !now.damaged) TakeDrawingScale(d.settings, now.scale, now.unit);
-  }
+  if (os::StampFile(SettingsPath(d)) != d.settingsStamp) TakeWrittenScale(d);
   if (!WriteSettingsFile(d.settings, SettingsPath(d))) return 0;
   NoteSettingsFile(d);
   return 1;

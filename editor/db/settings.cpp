@@ -1,5 +1,6 @@
 #include "editor/db/settings.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdarg>
@@ -319,8 +320,8 @@ class TextOut {
 }  // namespace
 
 void TakeDrawingScale(Settings& s, double scale, std::string_view unit) {
-  if (s.workGrids == Settings::DefaultGrids(s.scale)) s.workGrids = Settings::DefaultGrids(scale);
-  if (s.dotGrids == Settings::DefaultGrids(s.scale)) s.dotGrids = Settings::DefaultGrids(scale);
+  if (GridsAreDefault(s.workGrids, s.scale)) s.workGrids = Settings::DefaultGrids(scale);
+  if (GridsAreDefault(s.dotGrids, s.scale)) s.dotGrids = Settings::DefaultGrids(scale);
   s.scale = scale;
   s.unitName = std::string(unit.substr(0, kUnitNameLength));
 }
@@ -333,6 +334,36 @@ int WriteDrawingScale(std::string_view path, double scale, std::string_view unit
   if (read < 0) return -1;
   ApplyColorLetters(*s);
   TakeDrawingScale(*s, scale, unit);
+  return WriteSettingsFile(*s, path);
+}
+
+bool GridsAreDefault(const std::array<std::int32_t, kGridSlots + 1>& grids, double scale) {
+  const auto defaults = Settings::DefaultGrids(scale);
+  return std::equal(grids.begin() + 1, grids.end(), defaults.begin() + 1);
+}
+
+bool FitDrawingGrids(Settings& s, std::int64_t cellGrid) {
+  if (cellGrid <= 0 || !(static_cast<double>(cellGrid) < s.scale)) return false;
+  const bool work = GridsAreDefault(s.workGrids, s.scale), dots = GridsAreDefault(s.dotGrids, s.scale);
+  if (!work && !dots) return false;
+  static constexpr int kSteps[kGridSlots] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
+  std::array<std::int32_t, kGridSlots + 1> grids{};
+  for (int k = 1; k <= kGridSlots; ++k)
+    grids[k] = static_cast<std::int32_t>(std::min<std::int64_t>(cellGrid * kSteps[k - 1], 2147483647));
+  grids[0] = grids[1];
+  if (work) s.workGrids = grids;
+  if (dots) s.dotGrids = grids;
+  return true;
+}
+
+int WriteFittedGrids(std::string_view path, std::int64_t cellGrid) {
+  auto s = std::make_unique<Settings>();
+  SetDefaultSettings(*s);
+  ApplyColorLetters(*s);
+  const int read = ReadSettingsFile(*s, path);
+  if (read < 0) return -1;
+  ApplyColorLetters(*s);
+  if (!FitDrawingGrids(*s, cellGrid)) return 2;
   return WriteSettingsFile(*s, path);
 }
 

@@ -157,6 +157,10 @@ int WriteSettingsFile(Settings& s, std::string_view path = kSettingsFile);
 // The text WriteSettingsFile writes (lines ending in "\n").
 std::string SettingsFileText(Settings& s);
 
+// Grids as a drawing of that scale starts with: 1 to 10 user units. Slot 0 (the Ctrl grid, which the
+// file does not keep) is not looked at.
+bool GridsAreDefault(const std::array<std::int32_t, kGridSlots + 1>& grids, double scale);
+
 // A drawing takes another scale and unit (the unit cut to kUnitNameLength); grids still at the
 // defaults of the old scale follow it, so they stay the same lengths in user units.
 void TakeDrawingScale(Settings& s, double scale, std::string_view unit);
@@ -164,5 +168,14 @@ void TakeDrawingScale(Settings& s, double scale, std::string_view unit);
 // WriteSettingsFile: 1 written; 0 not written; -1 left alone, the file being damaged (its closing
 // "end" not in place), which a rewrite would fill with defaults.
 int WriteDrawingScale(std::string_view path, double scale, std::string_view unit);
+
+// Grids that fit the cells of a drawing whose coordinates all lie on multiples of `cellGrid`
+// (database units): the working and display grids, where they are still the defaults of the
+// drawing's scale, become cellGrid times 1, 2, 5, 10 ... 1000, so the first snaps to the cells' own
+// grid. A cell grid of 0 (no coordinate) or of a user unit and more leaves them. True when changed.
+bool FitDrawingGrids(Settings& s, std::int64_t cellGrid);
+// The same on a drawing's CONSTS6.DBD: 1 written, 0 not written, -1 damaged (left alone), 2 when
+// nothing was to change.
+int WriteFittedGrids(std::string_view path, std::int64_t cellGrid);
 
 }  // namespace db

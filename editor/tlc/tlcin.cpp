@@ -48,6 +48,8 @@ class CellLoader final : public RecordConsumer {
   void Unusable();
   void RankBroken(const std::string& placed);
   void Used(int layer);
+  // Takes a coordinate into the cells' grid.
+  void OnGrid(std::int32_t value);
 
   TlcIn& run_;
   db::Database& work_;
@@ -89,6 +91,7 @@ class TlcIn : public Conversion {
   // header gives none (the drawing has cells, or its scale is taken already).
   bool TakeScale(const TlcHeader& header);
   void WriteTakenScale(const std::string& destination);
+  void FitGrids(const std::string& destination);
   // Rows for the layers the new drawing's cells use: the source's LAYERS.REF when there is one,
   // else the rows FORM.DBD names already, then one for every used layer still unnamed.
   void TakeLayerNames(const std::string& source, const std::string& destination);
@@ -102,6 +105,9 @@ class TlcIn : public Conversion {
   bool scaleTaken_ = false;
   db::DatabaseScale oldScale_;  // the drawing's, when scaleCheck_ is on
   std::bitset<65> usedLayers_;
+  // The greatest common divisor of the coordinates of the cells converted into a drawing that took
+  // their scale (0: none yet).
+  std::int64_t cellGrid_ = 0;
   mutable std::vector<int> rankAfterRun_ = std::vector<int>(db::kCellIndexRows, -1);
 };
 
@@ -149,6 +155,18 @@ void CellLoader::Used(int layer) {
   if (layer >= 1 && layer <= 64) run_.usedLayers_.set(static_cast<std::size_t>(layer));
 }
 
+void CellLoader::OnGrid(std::int32_t value) {
+  std::int64_t& g = run_.cellGrid_;
+  if (!run_.scaleTaken_ || g == 1 || value == 0) return;
+  std::int64_t a = value < 0 ? -static_cast<std::int64_t>(value) : value, b = g;
+  while (b != 0) {
+    const std::int64_t t = a % b;
+    a = b;
+    b = t;
+  }
+  g = a;
+}
+
 void CellLoader::CellRef(const TlcCellRef& ref) {
   db::ObjectStore& s = work_.store;
   if (!Room(s.refCount[0], db::kRefLimit, refsFull_, "Cell Number Limit Reached")) return;
@@ -170,6 +188,8 @@ void CellLoader::CellRef(const TlcCellRef& ref) {
     return;
   }
   s.refCount[0] = r;
+  OnGrid(ref.x);
+  OnGrid(ref.y);
 }
 
 void CellLoader::Box(const TlcBox& box) {
@@ -182,6 +202,7 @@ void CellLoader::Box(const TlcBox& box) {
   }
   s.boxCount = b;
   Used(box.layer);
+  for (std::int32_t v : {box.left, box.bottom, box.right, box.top}) OnGrid(v);
 }
 
 void CellLoader::Path(const TlcPath& path) {
@@ -192,6 +213,8 @@ void CellLoader::Path(const TlcPath& path) {
   for (int i = 0; i < path.VertexCount() && RoomForVertex(); ++i) {
     const int v = AddVertex(p, path.x[i], path.y[i]);
     if (!v) break;
+    OnGrid(path.x[i]);
+    OnGrid(path.y[i]);
     if (!first) first = v;
     last = v;
   }
@@ -210,6 +233,10 @@ void CellLoader::Text(const TlcText& text) {
   const int p = s.pathCount + 1;
   int first = 0, last = 0;
   if (RoomForVertex()) first = last = AddVertex(p, text.x, text.y);
+  if (first) {
+    OnGrid(text.x);
+    OnGrid(text.y);
+  }
   for (std::size_t i = 0; first && i < text.text.size() && RoomForVertex(); i += 8) {
     std::uint32_t words[2] = {0, 0};
     for (std::size_t k = 0; k < 8 && i + k < text.text.size(); ++k)
@@ -313,6 +340,7 @@ int TlcIn::Run(const std::string& source, const std::string& destination, const 
   }
   if (scaleTaken_) WriteTakenScale(destination);
   ConversionPass(source, destination);
+  if (scaleTaken_ && cells > 0) FitGrids(destination);
   if (newDrawing_ && cells > 0) TakeLayerNames(source, destination);
   // Also after a stop, so the cells written so far have their rows.
   Item(kItemOperation, "Writing CELLS6.DBD File ...");
@@ -450,6 +478,13 @@ void TlcIn::WriteTakenScale(const std::string& destination) {
   }
   Fail(Format(written < 0 ? "%s is Damaged ... Scale not Changed" : "Unable to Write %s ... Scale not Changed",
               path.c_str()));
+}
+
+// The drawing took the cells' scale: its grids, still at that scale's defaults of one user unit and
+// more, step from the cells' own grid instead (5 nm cells at 1000 units a micrometre snap to 5).
+void TlcIn::FitGrids(const std::string& destination) {
+  const std::string path = destination + std::string(db::kSettingsFile);
+  if (db::WriteFittedGrids(path, cellGrid_) == 1) drawingChanged = true;
 }
 
 void TlcIn::TakeLayerNames(const std::string& source, const std::string& destination) {

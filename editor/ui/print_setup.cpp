@@ -1,5 +1,7 @@
 #include "editor/ui/print_setup.h"
 
+#include <cmath>
+
 #include "platform/ui/window.h"
 
 namespace edui {
@@ -36,13 +38,21 @@ gfx::DeviceCaps DisplayDeviceCaps() {
   return caps;
 }
 
-int StretchOntoPage(ui::PrintJob& job, const gfx::Surface& picture, const gfx::Rect& area, gfx::StretchMode mode) {
+int StretchOntoPage(ui::PrintJob& job, const gfx::Surface& picture, const gfx::Rect& area, gfx::StretchMode mode,
+                    std::span<const gfx::PictureText> texts) {
   gfx::Surface* page = job.StartPage();
   if (!page) return 0;
   gfx::Canvas paper(*page);
   paper.SetStretchMode(mode);
   paper.StretchBlt(area.left, area.top, area.Width(), area.Height(), picture, 0, 0, picture.width, picture.height,
                    gfx::rop::kSrcCopy);
+  if (picture.width > 0 && picture.height > 0) {
+    const double sx = double(area.Width()) / picture.width, sy = double(area.Height()) / picture.height;
+    auto x = [&](int v) { return area.left + int(std::lround(v * sx)); };
+    auto y = [&](int v) { return area.top + int(std::lround(v * sy)); };
+    for (const gfx::PictureText& t : texts)
+      job.AddText({gfx::Rect{x(t.box.left), y(t.box.top), x(t.box.right), y(t.box.bottom)}, t.text});
+  }
   return job.EndPage() ? 1 : 0;
 }
 

@@ -1,6 +1,8 @@
 // The printer set-up the editor and the help viewer share: the print dialog started from the last
 // choice, the capabilities of the chosen page, and a picture stretched onto a page of a job.
 #pragma once
+#include <span>
+
 #include "platform/gfx/canvas.h"
 #include "platform/ui/print.h"
 #include "platform/ui/types.h"
@@ -24,8 +26,10 @@ gfx::DeviceCaps PrinterDeviceCaps(const ui::PrinterChoice& choice);
 // The same of the screen.
 gfx::DeviceCaps DisplayDeviceCaps();
 
-// Stretches `picture` onto `area` of a new page of `job` and ends the page. 1 done; 0 when the page
-// could not be started or ended.
-int StretchOntoPage(ui::PrintJob& job, const gfx::Surface& picture, const gfx::Rect& area, gfx::StretchMode mode);
+// Stretches `picture` onto `area` of a new page of `job` and ends the page; the texts the picture shows
+// (boxes in its pixels) go with it, stretched alike. 1 done; 0 when the page could not be started or
+// ended.
+int StretchOntoPage(ui::PrintJob& job, const gfx::Surface& picture, const gfx::Rect& area, gfx::StretchMode mode,
+                    std::span<const gfx::PictureText> texts = {});
 
 }  // namespace edui

@@ -55,6 +55,15 @@ TEST(Settings, TraceRowsSplitAtBlanksAndCommas) {
   EXPECT_EQ(t.insulators[4], (std::array<int, 8>{}));  // the default "Y" of row 5 is no layer
   EXPECT_DOUBLE_EQ(t.capacitance[1], 2.5e-4);
   EXPECT_EQ(s.trace[kCapacitanceSwitch], "YES");
+  EXPECT_FALSE(s.refused.Any());
+  // A capacitance whose exponent has no digits is no number: refused with its row, never 2.5.
+  s.trace[kCapacitanceSlot + 2] = "2.5e-";
+  NormaliseSettings(s, 2);
+  EXPECT_EQ(s.traceTable.capacitance[2], 0);
+  EXPECT_EQ(s.refused.StopText(), "Capacitance C3: \"2.5e-\" is not a Number ... Can't Continue");
+  s.trace[kCapacitanceSlot + 2] = "2.5e-3";
+  NormaliseSettings(s, 2);
+  EXPECT_FALSE(s.refused.Any());
 }
 
 TEST(Settings, SetupFileHoldsSixteenFiveSixteenAndEightSlots) {

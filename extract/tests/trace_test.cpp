@@ -77,6 +77,44 @@ TEST(Trace, AnInsulatorPassesOnOnlyWhereThePlaceAboveInItsRowIsFilled) {
   EXPECT_NE(t.s->BoxName(4), "P") << "place 2 of row 1 is empty: nothing comes down to layer 5";
 }
 
+// What the help tells of the Trace rows: metal over a row of two layers (active and poly, say) joins
+// the second only when it stands in the metal row twice, once for each place below it.
+TEST(Trace, AConductorWrittenOnceForEachPlaceBelowJoinsEveryLayerOfThatRow) {
+  constexpr int kOther = 4;
+  tlctest::CellSpec c = Cell("C", 1);
+  c.boxes = {Box(kMetal, 0, 0, 100, 10),  // named M
+             Box(kContact, 4, 4, 6, 6), Box(kPoly, 0, 0, 10, 10),
+             Box(kContact, 84, 4, 86, 6), Box(kOther, 80, 0, 90, 10)};
+  c.paths = {Text(kNamed, 50, 5, "M")};
+  struct Case {
+    const char* metal;
+    const char* below;
+    const char* poly;
+    const char* other;
+    std::size_t messages;
+  };
+  const Case cases[] = {
+      {"3", "1,4", "M", "VN1", 1},    // the second place of the row below is joined to nothing
+      {"3,3", "1,4", "M", "M", 0},
+      {"3 3", "1 4", "M", "M", 0},    // blanks separate as commas do
+      {"3,3", "4,1", "M", "M", 0},
+  };
+  for (const Case& k : cases) {
+    Traced t;
+    // Metal first, the row of two below it, the contacts between.
+    t.f.settings.trace[ext::kConductorSlot] = k.metal;
+    t.f.settings.trace[ext::kConductorSlot + 1] = k.below;
+    t.f.settings.trace[ext::kInsulatorSlot] = "2";
+    ext::NormaliseSettings(t.f.settings, 2);
+    t.Run(c);
+    const std::string what = std::string(k.metal) + " over " + k.below;
+    EXPECT_EQ(t.s->BoxName(1), "M") << what;
+    EXPECT_EQ(t.s->BoxName(3), k.poly) << what;
+    EXPECT_EQ(t.s->BoxName(5), k.other) << what;
+    EXPECT_EQ(t.Messages().size(), k.messages) << what;
+  }
+}
+
 TEST(Trace, ShortsAreToldAtEveryMeetingOfTheSweeps) {
   const std::string ab = "\"Nodes A and B are Shorted\"", ba = "\"Nodes B and A are Shorted\"";
   // Poly is the first row of the trace table, so only the downward sweep visits it; metal the second,

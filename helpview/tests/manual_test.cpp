@@ -17,11 +17,13 @@ namespace {
 // Keeps every page it is given.
 class PageRecorder : public hpv::PageSink {
  public:
-  bool Emit(const gfx::Surface& page) override {
+  bool Emit(const gfx::Surface& page, std::span<const gfx::PictureText> written) override {
     pages.push_back(page);
+    texts.emplace_back(written.begin(), written.end());
     return true;
   }
   std::vector<gfx::Surface> pages;
+  std::vector<std::vector<gfx::PictureText>> texts;  // each page's
 };
 
 int LineHeight() {
@@ -115,6 +117,38 @@ TEST(TopicPrint, LinesFillPagesThatCarryTheirNumbers) {
   ui.escapeAfterPolls = 2;
   hpv::PageComposer stopped(Area(10), &more, false, 1);
   EXPECT_FALSE(hpv::ComposeTopic(stopped, "t", lines, ui));
+}
+
+// The words of each page go with it, each where its ink is: a PDF file carries them to be searched.
+TEST(TopicPrint, EachPageCarriesItsWordsWhereTheyAreDrawn) {
+  PageRecorder paper;
+  tell::Recorder ui;
+  hpv::PageComposer pages(Area(6), &paper, false, 1);
+  const std::vector<std::string> lines = {"  Resolution is one unit", "", "  \xF0\xF0" "9", "  \xE6m and 0.05 um", "  x"};
+  EXPECT_TRUE(hpv::ComposeTopic(pages, " Main/Sub ", lines, ui));
+  pages.End();
+  ASSERT_EQ(paper.texts.size(), 2u);
+  auto words = [](const std::vector<gfx::PictureText>& texts) {
+    std::vector<std::u32string> out;
+    for (const gfx::PictureText& t : texts) out.push_back(t.text);
+    return out;
+  };
+  // Blank lines and the page mark carry nothing; blanks around the words are left off; code page 437
+  // comes out as its characters; the number of each page is on it.
+  EXPECT_EQ(words(paper.texts[0]), (std::vector<std::u32string>{U"Main/Sub", U"Resolution is one unit", U"Page 1"}));
+  EXPECT_EQ(words(paper.texts[1]), (std::vector<std::u32string>{U"\u00B5m and 0.05 um", U"x", U"Page 2"}));
+  const int h = LineHeight(), cell = gfx::OemFixedFont()->Measure("x").cx;
+  const gfx::PictureText& line = paper.texts[0][1];
+  EXPECT_EQ(line.box, (gfx::Rect{2 * cell, h, 2 * cell + 22 * cell, h + gfx::OemFixedFont()->metrics().height}));
+  for (const auto& [page, texts] : {std::pair{0, &paper.texts[0]}, std::pair{1, &paper.texts[1]}}) {
+    const gfx::Surface& s = paper.pages[std::size_t(page)];
+    for (const gfx::PictureText& t : *texts) {
+      const gfx::Rect& b = t.box;
+      EXPECT_TRUE(Inked(s, b.left, b.top, b.left + cell, b.bottom)) << "ink at the start of " << page;
+      EXPECT_TRUE(Inked(s, b.right - cell, b.top, b.right, b.bottom)) << "ink at the end of " << page;
+      EXPECT_FALSE(Inked(s, b.right, b.top, std::min(b.right + cell, 572), b.bottom)) << "no ink after " << page;
+    }
+  }
 }
 
 class ManualTest : public ::testing::Test {

@@ -127,6 +127,30 @@ TEST(Settings, WindowIsOrderedAndFitWins) {
   EXPECT_EQ(s.slots[kLeft], "2mil");
 }
 
+// Lengths written with exponents are read as written; a length that cannot be read keeps its text
+// (the three of the resolution all keep theirs) and the value before, until it reads.
+TEST(Settings, NumbersWithExponentsAreReadAsWrittenOrRefused) {
+  Settings s = Normalised({{kMapResolution, "5e-2"}, {kLeft, "1e1"}}, Folder(20));
+  EXPECT_EQ(s.slots[kMapResolution], "0.05um");
+  EXPECT_EQ(s.slots[kLeft], "10um");
+  EXPECT_FALSE(s.refused.Any());
+  s.slots[kMapResolution] = "1e";
+  s.slots[kMaxSegSize] = "2";
+  s.slots[kTop] = "1e999";
+  Normalise(s, Folder(20));
+  EXPECT_EQ(s.slots[kMapResolution], "1e");
+  EXPECT_EQ(s.slots[kMaxSegSize], "2");
+  EXPECT_EQ(s.resolution.pixel, 1);
+  EXPECT_EQ(s.slots[kTop], "1e999");
+  EXPECT_DOUBLE_EQ(s.window.top, 100);
+  EXPECT_EQ(s.refused.StopText(), "Map Resolution: \"1e\" is not a Number ... Can't Continue");
+  s.slots[kMapResolution] = "0.1";
+  s.fit = Window{0, 0, 5, 5};
+  Normalise(s, Folder(20));
+  EXPECT_FALSE(s.refused.Any());
+  EXPECT_EQ(s.slots[kTop], "5um");
+}
+
 TEST(Settings, SwitchesAndTimes) {
   Settings s = Normalised({{kShowTime, "3"}, {kOperation, "1"}, {kNotOut, "Y"}, {kConvertToPoly, "Yes"}},
                           Folder(20));

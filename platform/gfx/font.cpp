@@ -55,6 +55,23 @@ bool RenderGlyph(FT_Face ftFace, char32_t cp, Glyph& g) {
 
 }  // namespace
 
+std::string FontFile(FontFace face) { return FontPath(face); }
+
+std::optional<PictureText> TextAt(const Font& font, int x, int y, std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::size_t last = text.find_last_not_of(' ');
+  PictureText t;
+  const int left = x + font.Measure(text.substr(0, first)).cx;
+  const std::string_view words = text.substr(first, last - first + 1);
+  t.box = Rect{left, y, left + font.Measure(words).cx, y + font.metrics().height};
+  for (char c : words) {
+    const char32_t cp = CodePointOf(font.codePage(), static_cast<unsigned char>(c));
+    t.text += cp ? cp : U' ';
+  }
+  return t;
+}
+
 Font::Font(FontFace face, int pixelSize, CodePage cp) : codePage_(cp) {
   pixelSize = std::clamp(pixelSize, 4, 200);
   const bool fixed = face == FontFace::Mono;

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -63,5 +65,17 @@ std::shared_ptr<const Font> UiFont();
 std::shared_ptr<const Font> OemFixedFont();
 // Any face at any pixel size (cached: the same arguments give the same font).
 std::shared_ptr<const Font> MakeFont(FontFace face, int pixelSize, CodePage cp);
+// The font file a face is rendered from (MERO_FONT_DIR, else the system's DejaVu folder).
+std::string FontFile(FontFace face);
+
+// A text as drawn into a picture: the box its character cells fill, one cell a character, and what it
+// says, for a page that carries its words beside its picture.
+struct PictureText {
+  Rect box;
+  std::u32string text;
+};
+// `text` drawn by TextOut of `font` at (x, y), without its leading and trailing blanks; none for a
+// blank text.
+std::optional<PictureText> TextAt(const Font& font, int x, int y, std::string_view text);
 
 }  // namespace gfx

@@ -361,6 +361,14 @@ bool FileExists(std::string_view path) {
   return !n.empty() && stat(n.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::string HereOrBesideSuite(std::string_view name) {
+  if (name.empty() || FileExists(name) || name.find_first_of("\\/:") != std::string_view::npos ||
+      g_suiteFolder.empty())
+    return std::string(name);
+  std::string beside = g_suiteFolder + "/" + std::string(name);
+  return FileExists(beside) ? beside : std::string(name);
+}
+
 bool FolderExists(std::string_view path) {
   std::string n = NativePath(path);
   struct stat st;

@@ -3,6 +3,8 @@
 #include "platform/ui/print.h"
 
 #include <QBuffer>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -47,6 +49,38 @@ std::string PaperName(QPageSize::PageSizeId id) {
 }
 
 int ClampDpi(int dpi) { return dpi < 72 ? 72 : dpi > 600 ? 600 : dpi; }
+
+// The face the pictures' fixed text is drawn in, for the words a PDF file carries over them.
+QString WordsFamily() {
+  static const QString family = [] {
+    const int id = QFontDatabase::addApplicationFont(Q(gfx::FontFile(gfx::FontFace::Mono)));
+    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString("monospace") : families.front();
+  }();
+  return family;
+}
+
+// Each text unseen (no ink) over its box: as tall as the box, stretched across it.
+void DrawWords(QPainter& painter, const std::vector<gfx::PictureText>& texts) {
+  if (texts.empty()) return;
+  painter.save();
+  painter.setPen(QColor(0, 0, 0, 0));
+  QFont font(WordsFamily());
+  for (const gfx::PictureText& t : texts) {
+    if (t.box.IsEmpty() || t.text.empty()) continue;
+    font.setPixelSize(std::max(1, t.box.Height()));
+    const QFontMetricsF metrics(font);
+    const QString words = QString::fromUcs4(t.text.data(), qsizetype(t.text.size()));
+    const double width = metrics.horizontalAdvance(words);
+    if (!(width > 0)) continue;
+    // The font's ascent and descent share the box's height as its own cells' do.
+    const double scaleY = t.box.Height() / std::max(1.0, metrics.height());
+    painter.setFont(font);
+    painter.setTransform(QTransform(t.box.Width() / width, 0, 0, scaleY, t.box.left, t.box.top));
+    painter.drawText(QPointF(0, metrics.ascent()), words);
+  }
+  painter.restore();
+}
 
 }  // namespace
 
@@ -157,6 +191,7 @@ struct PrintJob::Impl {
   std::unique_ptr<QPrinter> printer;
   QPainter painter;
   gfx::Surface page;
+  std::vector<gfx::PictureText> texts;  // of the page being drawn
   bool started = false;
   bool inPage = false;
   bool failed = false;
@@ -218,7 +253,13 @@ gfx::Surface* PrintJob::StartPage() {
     return nullptr;
   }
   j.inPage = true;
+  j.texts.clear();
   return &j.page;
+}
+
+void PrintJob::AddText(const gfx::PictureText& text) {
+  Impl& j = *impl_;
+  if (j.inPage && j.pdf) j.texts.push_back(text);
 }
 
 bool PrintJob::EndPage() {
@@ -239,6 +280,8 @@ bool PrintJob::EndPage() {
                QImage::Format_RGB32);
   j.painter.setRenderHint(QPainter::LosslessImageRendering);
   j.painter.drawImage(QRect(0, 0, j.caps.horzRes, j.caps.vertRes), image);
+  DrawWords(j.painter, j.texts);
+  j.texts.clear();
   ++j.pages;
   j.page = gfx::Surface();
   return true;
@@ -274,6 +317,7 @@ void PrintJob::Abort() {
   j.pdfBuffer.close();
   j.pdfBytes.clear();
   j.printer.reset();
+  j.texts.clear();
   j.started = false;
   j.inPage = false;
 }

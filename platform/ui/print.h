@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/gfx/surface.h"
+#include "platform/gfx/text.h"
 #include "platform/ui/types.h"
 
 namespace ui {
@@ -47,6 +48,9 @@ class PrintJob {
   bool Start(std::string_view documentName);
   // A white page; nullptr when it cannot be made (no memory for the picture, no document).
   gfx::Surface* StartPage();
+  // A text the page's picture shows, its box in page pixels: a PDF file carries it as words over the
+  // picture, unseen, so they can be searched and selected; a printer gets the picture alone.
+  void AddText(const gfx::PictureText& text);
   bool EndPage();
   // Ends the document: the pages go to the printer, or the PDF file takes the place of the old one.
   bool End();

@@ -43,7 +43,7 @@ class Frame final : public ui::WindowTalk {
 
   SetupFile Setup() {
     return SetupFile{program.setupFile, program.version, program.groups, program.readerPairs ? &readers : nullptr,
-                     program.groupsAfterReaders, program.groupsAfterReadersWhenSet};
+                     program.groupsAfterReaders, program.groupsAfterReadersWhenSet, program.groupsOptionalTail};
   }
   void ReadSetup() {
     Setup().Read();
@@ -63,7 +63,12 @@ class Frame final : public ui::WindowTalk {
   bool OutputsLocked(Job& run);
   int RunJob(std::string_view displayTemplate, const std::string& title, const std::function<int(Job&)>& body);
   void MakeBitmaps();
+  void PaintHint();
 };
+
+// The hint's line: its top below the toolbar and the room it takes.
+constexpr int kHintGap = 4;
+int HintHeight() { return gfx::UiFont()->metrics().height + 2 * kHintGap; }
 
 Frame* current = nullptr;
 
@@ -80,6 +85,18 @@ void Frame::MakeBitmaps() {
     c.TextOut(4, 3, word);
     bitmaps.push_back(std::move(s));
   }
+}
+
+void Frame::PaintHint() {
+  gfx::Surface* s = ui::WindowSurface(main);
+  if (!s || program.hint.empty()) return;
+  const int top = ui::IsAlive(toolbar) ? ui::ClientRect(toolbar).Height() : 0;
+  gfx::Canvas c(*s);
+  c.FillRect(gfx::Rect{0, top, s->width, std::min(s->height, top + HintHeight())}, gfx::Brush::Solid(kButtonFace));
+  c.SetFont(gfx::UiFont());
+  c.SetTextColor(0x000000);
+  c.SetBackgroundColor(kButtonFace);
+  c.TextOut(6, top + kHintGap, program.hint);
 }
 
 void Frame::Help() {
@@ -148,6 +165,11 @@ ui::Result Frame::MainProc(ui::Wnd w, ui::Message m, ui::WParam wp, ui::LParam l
       return 0;
     case ui::msg::Destroy:
       ui::PostQuit(0);
+      return 0;
+    case ui::msg::Paint:
+      ui::BeginPaint(w);
+      PaintHint();
+      ui::EndPaint(w);
       return 0;
     case ui::msg::Char:
       if (program.character && program.character(static_cast<int>(wp))) return 0;
@@ -247,11 +269,15 @@ int RunUtility(UtilityProgram& program, int argc, char** argv) {
     ui::Rect last = ui::ItemRect(frame.toolbar, program.toolbar.back().first);
     ui::Rect client = ui::ClientRect(main);
     int missing = last.right + 2 - client.Width();
-    // and until the menu bar shows every item, none folded behind its extension button
-    const int wantedWidth = std::max({width + std::max(0, missing), place.roomWidth, ui::MenuBarWidth(main)});
+    // and until the menu bar shows every item, none folded behind its extension button, and the hint
+    // shows whole
+    const int hintWidth = program.hint.empty() ? 0 : gfx::UiFont()->Measure(program.hint).cx + 12;
+    const int wantedWidth = std::max({width + std::max(0, missing), place.roomWidth, ui::MenuBarWidth(main),
+                                      width - client.Width() + hintWidth});
     // caption and menu bar over the client area, the toolbar at its top, the room below it
     const int bars = height - client.Height() + ui::ClientRect(frame.toolbar).Height();
-    const int wantedHeight = place.roomHeight > 0 ? std::max(height, bars + place.roomHeight) : height;
+    const int room = std::max(place.roomHeight, program.hint.empty() ? 0 : HintHeight());
+    const int wantedHeight = room > 0 ? std::max(height, bars + room) : height;
     if (wantedWidth != width || wantedHeight != height) {
       const ui::Rect at = ui::WindowRect(main);
       ui::Move(main, at.left, at.top, wantedWidth, wantedHeight);

@@ -29,6 +29,9 @@ struct UtilityProgram {
   std::string toolbarTemplate = "TOOLBAR";
   // Toolbar buttons: the command id and the word drawn on its bitmap.
   std::vector<std::pair<int, std::string>> toolbar;
+  // A line under the toolbar that tells a newcomer the order of the work ("Setup, then Go"); empty:
+  // the window is the menu bar and the toolbar alone.
+  std::string hint;
   // The set-up file's slot groups and the program's normaliser of them.
   std::vector<std::vector<std::string>*> groups;
   // False for a program without Read: its set-up file holds the settings alone.
@@ -37,6 +40,8 @@ struct UtilityProgram {
   std::vector<std::vector<std::string>*> groupsAfterReaders;
   // Those groups are written only while one of their slots holds text.
   bool groupsAfterReadersWhenSet = false;
+  // Groups after those, written only up to their last slot that holds text.
+  std::vector<std::vector<std::string>*> groupsOptionalTail;
   std::function<void()> normalise;
   // After the suite drive and the set-up file: the program's own start-up; false ends the program.
   std::function<bool()> start;

@@ -7,4 +7,7 @@
 
 namespace utilib {
 void FuzzOneSetupFileInput(const std::uint8_t* data, std::size_t size);
+// One input as a cell-structure name list: read from a file, and when it reads, every name it holds
+// written and read back the same.
+void FuzzOneNameListInput(const std::uint8_t* data, std::size_t size);
 }

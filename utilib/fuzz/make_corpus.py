@@ -2,7 +2,10 @@
 """Writes set-up files as the starting corpus of the set-up file's fuzz target: a whole file as a
 utility saves it, one cut short, one of another version, one with over-long and CR LF lines.
 
-usage: make_corpus.py OUTDIR [TARGETNAME]
+For name_list_fuzz it writes cell-structure name lists instead: as the importer writes them, and
+lines of every kind the reader refuses.
+
+usage: make_corpus.py OUTDIR [TARGETNAME]  (setup_file_fuzz, the default, or name_list_fuzz)
 """
 import os
 import sys
@@ -29,5 +32,27 @@ def main(folder):
             f.write(data)
 
 
+def name_lists(folder):
+    os.makedirs(folder, exist_ok=True)
+    head = "Cell-Structure Name List for LIB\r\n"
+    seeds = {
+        "written.nam": head + "SKY130_FD_SC_HD__LPFLOW_CLKBUFKA sky130_fd_sc_hd__lpflow_clkbufkapwr_1\r\n"
+                              "RENAMED1 sky130_fd_sc_hd__lpflow_clkbufkapwr_2\r\nTOP top\r\n",
+        "bare.nam": "A a\nB2 b c\n",
+        "no-structure.nam": head + "A\r\n",
+        "bad-cell.nam": head + "A.B x\r\n" + "C" * 40 + " y\r\n",
+        "twice.nam": head + "A x\r\nA y\r\nC x\r\n",
+        "control.nam": head + "A x\ty\r\n",
+        "long.nam": head + "A " + "s" * 600 + "\r\n",
+        "empty.nam": "",
+    }
+    for name, text in seeds.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(text.encode("latin-1"))
+
+
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if len(sys.argv) > 2 and sys.argv[2] == "name_list_fuzz":
+        name_lists(sys.argv[1])
+    else:
+        main(sys.argv[1])

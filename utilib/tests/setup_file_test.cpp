@@ -68,6 +68,45 @@ TEST(SetupFile, GroupsAfterTheReaderPairs) {
   EXPECT_EQ(back, (std::vector<std::string>{"kept", ""}));
 }
 
+// An optional tail is written up to its last slot that holds text: a file whose tail is empty is
+// the file the program wrote before it had one, and a slot set after empty ones keeps its place.
+TEST(SetupFile, AnOptionalTailGoesUpToItsLastSetSlot) {
+  ostest::Scratch dir;
+  std::vector<std::string> main = {"A"}, map = {""}, tail = {"", ""};
+  SetupFile file{dir.Path("T.su6"), "6.01", {&main}, nullptr, {&map}, true, {&tail}};
+  struct Case {
+    std::vector<std::string> map, tail;
+    const char* written;
+  } const cases[] = {
+      {{""}, {"", ""}, "6.01\r\nA\r\n"},
+      {{"SKY.MAP"}, {"", ""}, "6.01\r\nA\r\nSKY.MAP\r\n"},
+      {{""}, {"X.NAM", ""}, "6.01\r\nA\r\n\r\nX.NAM\r\n"},
+      {{"SKY.MAP"}, {"", "LAST"}, "6.01\r\nA\r\nSKY.MAP\r\n\r\nLAST\r\n"},
+  };
+  for (const Case& c : cases) {
+    map = c.map;
+    tail = c.tail;
+    ASSERT_EQ(file.Write(), 1);
+    EXPECT_EQ(dir.Read("T.su6"), c.written);
+    std::vector<std::string> main2(1), map2(1, "old"), tail2(2, "old");
+    SetupFile back{dir.Path("T.su6"), "6.01", {&main2}, nullptr, {&map2}, true, {&tail2}};
+    ASSERT_EQ(back.Read(), 1);
+    // Lines the file does not hold leave their slots as they were.
+    for (std::size_t i = 0; i < tail.size(); ++i)
+      if (!tail[i].empty()) EXPECT_EQ(tail2[i], tail[i]) << c.written;
+    if (!c.map[0].empty()) EXPECT_EQ(map2[0], c.map[0]);
+  }
+}
+
+TEST(SetupFile, FileSlotsLoseTheirBlanksAndTakeUpperCase) {
+  for (const auto& [typed, kept] : std::vector<std::pair<std::string, std::string>>{
+           {"  gds/nand2.nam \t", "GDS/NAND2.NAM"}, {"", ""}, {" \t ", ""}, {"Sky130.Map", "SKY130.MAP"}}) {
+    std::string slot = typed;
+    EXPECT_EQ(NormaliseFileSlot(slot), kept);
+    EXPECT_EQ(slot, kept);
+  }
+}
+
 TEST(SetupFile, LengthsHaveSixDigitsAndTheUnit) {
   EXPECT_EQ(FormatLength(2.5, "um"), "2.5um");
   EXPECT_EQ(FormatLength(-0.05, "um"), "-0.05um");

@@ -302,6 +302,17 @@ TEST(ExportSettings, Normalised) {
   EXPECT_EQ(s.cifFile, "D:\\WORK\\CHIP.CIF");
   EXPECT_EQ(s.mainCell, "CHIP");
   EXPECT_EQ(s.grid, 0);
+
+  // Exponents are read as written; a number that cannot be read keeps its text and stops the Go.
+  cif::SetExportDefaults(s);
+  s.slots[cif::kExpGrid] = "3e-2";
+  s.slots[cif::kExpLambda] = "2.5E0";
+  s.slots[cif::kExpResolution] = "5e";
+  cif::NormaliseExport(s);
+  EXPECT_EQ(s.slots[cif::kExpGrid], "0.03");
+  EXPECT_EQ(s.slots[cif::kExpLambda], "2.5");
+  EXPECT_EQ(s.slots[cif::kExpResolution], "5E");
+  EXPECT_EQ(s.refused.StopText(), "Resolution: \"5E\" is not a Number ... Can't Continue");
 }
 
 }  // namespace

@@ -513,6 +513,15 @@ TEST(ImportSettings, Normalised) {
   cif::NormaliseImport(s);
   EXPECT_EQ(s.layerFile, "CHIP.CIF");
   EXPECT_EQ(s.tlcFolder, ".\\");
+
+  // Exponents are read as written; a number that cannot be read keeps its text and stops the Go.
+  cif::SetImportDefaults(s);
+  s.slots[cif::kImpScale] = "1e1";
+  s.slots[cif::kImpTextSize] = "1e+";
+  cif::NormaliseImport(s);
+  EXPECT_EQ(s.slots[cif::kImpScale], "10");
+  EXPECT_EQ(s.slots[cif::kImpTextSize], "1E+");
+  EXPECT_EQ(s.refused.StopText(), "Default Text Size: \"1E+\" is not a Number ... Can't Continue");
 }
 
 }  // namespace

@@ -295,6 +295,24 @@ TEST_F(DxfImportTest, ADestinationThatCannotBeWrittenIsNamed) {
                                                           " ... No such file or directory ... Can't Continue\""}));
 }
 
+// A scale written with an exponent is the scale written; one that cannot be read stops the Go with
+// the field's name before anything is read or written.
+TEST_F(DxfImportTest, NumbersWithExponentsAreReadAsWrittenOrRefused) {
+  settings.main[3] = "2e1";
+  settings.main[14] = "1.5E1";
+  dxf::NormaliseImport(settings, 0);
+  EXPECT_EQ(settings.main[3], "20");
+  EXPECT_EQ(settings.main[14], "15");
+  settings.main[3] = "2e";
+  dxf::NormaliseImport(settings, 0);
+  EXPECT_EQ(settings.main[3], "2E");
+  DxfBuilder d;
+  d.Section("ENTITIES", [](DxfBuilder& b) { b.G(0, "LINE").G(10, 0.0).G(20, 0.0).G(11, 1.0).G(21, 0.0); }).Eof();
+  EXPECT_EQ(Run(d), 0);
+  EXPECT_EQ(ui.EventsOf("box"), (std::vector<std::string>{
+                                    "box \"XCHIMP\" \"MERO Units per Phys Unit: \\\"2E\\\" is not a Number ... Can't Continue\""}));
+}
+
 TEST_F(DxfImportTest, TextSizesAndMirrorsOfTexts) {
   settings.main[3] = "20";
   dxf::NormaliseImport(settings, 0);

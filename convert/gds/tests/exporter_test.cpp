@@ -239,6 +239,123 @@ TEST_F(ExporterTest, RankFailureStillClosesTheStructure) {
                                             "ERROR GDS File Ends before ENDLIB ... Can't Continue"}));
 }
 
+// With a name list, every cell it holds goes out under its structure's own name, case and length
+// kept, and so do the instances of it and the report's rows; an empty field writes the bytes it
+// always wrote.
+TEST_F(ExporterTest, ANameListGivesCellsTheirStructuresNames) {
+  WriteCells(Header("TOP", 2), Header("LEAF", 1));
+  ASSERT_EQ(Run(), 1);
+  const std::string plain = Gds();
+  const std::string longName = "sky130_fd_sc_hd__lpflow_clkbufkapwr_16";
+  WriteFile(folder / "LIB.NAM", "Cell-Structure Name List for LIB\r\nLEAF " + longName + "\r\nOTHER other\r\n");
+  settings.nameGroup[0] = " " + (folder / "lib.nam") + " ";
+  gds::NormaliseExportMain(settings);
+  ASSERT_EQ(Run(), 1) << ::testing::PrintToString(ui.events);
+  const std::string named = Gds();
+  EXPECT_EQ(GdsStructures(named), (std::vector<std::string>{longName, "TOP"}));
+  const auto elements = GdsElements(named);
+  EXPECT_EQ(elements[5], "SREF; SNAME " + longName + "; STRANS 32768; MAG 1; ANGLE 90; XY 100 200; ENDEL");
+  const std::string report = ReadFile(folder / "STRMEXP.RPT");
+  EXPECT_NE(report.find("Name List: " + settings.nameGroup[0] + "\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(longName + " 2           1           2           0"), std::string::npos) << report;
+  EXPECT_EQ(ui.items[gds::kExpStructure], "TOP");
+  // The lower-case switch names only the cells the list does not hold.
+  settings.main[11] = "Y";
+  gds::NormaliseExportMain(settings);
+  ASSERT_EQ(Run(), 1);
+  EXPECT_EQ(GdsStructures(Gds()), (std::vector<std::string>{longName, "top"}));
+
+  settings.main[11] = "N";
+  settings.nameGroup[0] = "";
+  gds::NormaliseExportMain(settings);
+  ASSERT_EQ(Run(), 1);
+  EXPECT_EQ(Gds(), plain);
+  EXPECT_EQ(ReadFile(folder / "STRMEXP.RPT").find("Name List"), std::string::npos);
+}
+
+TEST_F(ExporterTest, ANameListThatCannotBeUsedStopsBeforeTheFileIsMade) {
+  WriteCells(Header("TOP", 2), Header("LEAF", 1));
+  settings.nameGroup[0] = folder / "LIB.NAM";
+  gds::NormaliseExportMain(settings);
+  const std::string list = settings.nameListFile;  // as the field shows it, upper-cased
+  struct Case {
+    const char* list;  // nullptr: no file
+    std::string message;  // as the recorder logs it
+  } const cases[] = {
+      {nullptr, "Name List " + list + " is Missing ... Can't Continue"},
+      {"LEAF x\nTOP x\n", "Name List " + list + " Line 2: Structure Listed Twice: \\\"TOP x\\\" ... Can't Continue"},
+      // LEAF would take the name TOP keeps.
+      {"LEAF TOP\n", "Cells LEAF and TOP would both be Structure TOP ... Can't Continue"},
+  };
+  for (const Case& c : cases) {
+    ui = {};
+    std::filesystem::remove(folder / "LIB.NAM");
+    std::filesystem::remove(folder / "OUT.GDS");
+    if (c.list) WriteFile(folder / "LIB.NAM", c.list);
+    EXPECT_EQ(Run(), 0) << c.message;
+    const auto boxes = ui.EventsOf("box");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front(), "box \"STRMEXP\" \"" + c.message + "\"");
+    EXPECT_FALSE(std::filesystem::exists(folder / "OUT.GDS")) << c.message;
+  }
+}
+
+// The units field takes a whole number however it is written; one it cannot read stops the Go with
+// the field's name, never taken for its leading digits.
+TEST_F(ExporterTest, UnitsWrittenWithAnExponentAreReadAsWritten) {
+  WriteCells(Header("TOP", 2), Header("LEAF", 1));
+  settings.main[5] = "1e+06";
+  gds::NormaliseExportMain(settings);
+  EXPECT_EQ(settings.main[5], "1000000");
+  ASSERT_EQ(Run(), 1);
+  EXPECT_EQ(gdstest::DumpGds(Gds())[4], "UNITS 1e-06 1e-12");
+  EXPECT_EQ(GdsElements(Gds()).back(), "BOUNDARY; LAYER 1; DATATYPE 0; XY -5000 -5000 5000 -5000 5000 5000 -5000 5000 -5000 -5000; ENDEL");
+  EXPECT_TRUE(ui.EventsOf("box").empty());  // a whole rescale ratio
+  EXPECT_NE(ReadFile(folder / "STRMEXP.RPT").find("GDS Scale: 1e+06 per um\r\nMERO Scale: 1000 per um\r\nRescale Ratio: 1000\r\n"),
+            std::string::npos);
+
+  for (const char* typed : {"1e", "1e-3", "1e999"}) {
+    ui = {};
+    std::filesystem::remove(folder / "OUT.GDS");
+    settings.main[5] = typed;
+    gds::NormaliseExportMain(settings);
+    EXPECT_EQ(Run(), 0) << typed;
+    const auto boxes = ui.EventsOf("box");
+    ASSERT_FALSE(boxes.empty()) << typed;
+    EXPECT_EQ(boxes.front().find("box \"STRMEXP\" \"GDS Units per Phys Unit: "), 0u) << boxes.front();
+    EXPECT_FALSE(std::filesystem::exists(folder / "OUT.GDS")) << typed;
+  }
+  settings.main[5] = "2000";
+  gds::NormaliseExportMain(settings);
+  EXPECT_FALSE(settings.refused.Any());
+}
+
+// A text goes out with its row's MAG: sizes rows hold come back at their height; a size no row
+// holds is told once, with the row it went out as.
+TEST_F(ExporterTest, TextSizesTheRowsCannotHoldAreTold) {
+  WriteFile(folder / "TOP.TLC", Header("TOP", 1) +
+                                    "=T\r\n5 105 2 0\r\n0 0\r\nA\r\n"
+                                    "=T\r\n5 120 2 0\r\n0 0\r\nB\r\n"
+                                    "=T\r\n5 300 2 0\r\n0 0\r\nC\r\n"
+                                    "=T\r\n5 300 2 0\r\n0 0\r\nD\r\n");
+  const char* rows[] = {"0.1", "0", "0", "0.1", "0", "C", "0.12", "0", "0", "0.125", "0", "C"};
+  for (int i = 0; i < 12; ++i) settings.text[i] = rows[i];
+  gds::NormaliseExportText(settings);
+  ASSERT_EQ(Run(), 1);
+  const auto elements = GdsElements(Gds());
+  ASSERT_EQ(elements.size(), 4u);
+  EXPECT_NE(elements[0].find("PRESENTATION 4; WIDTH 0; STRANS 0; MAG 0.1;"), std::string::npos) << elements[0];
+  EXPECT_NE(elements[1].find("MAG 0.125;"), std::string::npos) << elements[1];
+  EXPECT_NE(elements[2].find("MAG 0.125;"), std::string::npos) << elements[2];
+  const std::string report = ReadFile(folder / "STRMEXP.RPT");
+  const std::string told = "Texts of Size 0.3um Sent as Text Row 2: Size 0.12um, MAG 0.125\r\n";
+  EXPECT_NE(report.find(told), std::string::npos) << report;
+  EXPECT_EQ(report.find(told, report.find(told) + 1), std::string::npos);
+  EXPECT_EQ(report.find("Texts of Size 0.105um"), std::string::npos);
+  EXPECT_EQ(report.find("Texts of Size 0.12um"), std::string::npos);
+  EXPECT_EQ(gds::ExportCompletedText(result).find("Completed ..."), 0u);
+}
+
 TEST_F(ExporterTest, CancelAtAPauseLeavesWhatWasWritten) {
   WriteCells(Header("TOP", 2), Header("LEAF", 1));
   ui.cancelAtPause = 2;  // two 200 ms pauses of the cell list, then the first structure's

@@ -621,9 +621,91 @@ TEST_F(ImporterTest, NamesThatCollideAreAskedFor) {
   EXPECT_EQ(Body("NEW1"), std::vector<std::string>{"=B|2 0 0 1 1"});
   EXPECT_EQ(Body(std::string(32, 'A')), std::vector<std::string>{"=B|3 0 0 1 1"});
   EXPECT_EQ(Body("NEW2"), std::vector<std::string>{"=B|4 0 0 1 1"});
+  // Each structure named otherwise than by case is told with both names and counted; the name list
+  // keeps them, so the run still completes.
+  const std::string report = ReadFile(folder / "STRMIMP.RPT");
+  for (const std::string& line : std::vector<std::string>{"Structure TOP -> Cell NEW1\r\n", "Structure " + longA + " -> Cell " +
+                                   std::string(32, 'A') + "\r\n", "Structure " + longB + " -> Cell NEW2\r\n",
+                                   std::string("Structures Renamed (Told Above): 3 ... Their Names in IN.NAM\r\n")})
+    EXPECT_NE(report.find(line), std::string::npos) << line << report;
+  EXPECT_EQ(report.find("Structure top -> "), std::string::npos);
+  EXPECT_EQ(result.renamedStructures, 3);
+  EXPECT_EQ(gds::ImportCompletedText(result), "Completed ... 4 TLC Files Made ... 3 Structures Renamed");
+  const std::string nam = ReadFile(folder / "out/IN.NAM");
+  for (const std::string& line : std::vector<std::string>{"\r\nNEW1 TOP\r\n", "\r\nNEW2 " + longB + "\r\n", "\r\nTOP top\r\n"})
+    EXPECT_NE(nam.find(line), std::string::npos) << line << nam;
+  // Without the list the names are lost: the ending says so.
+  n = 0;
+  settings.main[12] = "N";
+  Normalise();
+  ASSERT_EQ(Run(gds), 1);
+  EXPECT_EQ(gds::ImportCompletedText(result),
+            "Some Error Occurred ... 3 Structures Renamed ... Conversion may be Incorrect");
+  EXPECT_EQ(ReadFile(folder / "STRMIMP.RPT").find("Their Names in"), std::string::npos);
 
   ask = [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
   EXPECT_EQ(Run(gds), 0);
+}
+
+// The library's date is shown with its year whole, whether the file counts it from 1900 (as most
+// writers do) or writes it in full.
+TEST_F(ImporterTest, TheLibraryDateShowsTheYear) {
+  for (const auto& [year, shown] : std::vector<std::pair<int, const char*>>{
+           {125, "Date is 6-16-2025  13:05:09"}, {2025, "Date is 6-16-2025  13:05:09"}, {99, "Date is 6-16-1999  13:05:09"}}) {
+    std::tm t{};
+    t.tm_year = year;
+    t.tm_mon = 5;
+    t.tm_mday = 16;
+    t.tm_hour = 13;
+    t.tm_min = 5;
+    t.tm_sec = 9;
+    gds::GdsWriter w;
+    w.WriteHeaderRecord();
+    w.WriteBgnLib(t, t);
+    w.WriteLibName("L");
+    w.WriteUnits(0.001, 1e-9);
+    w.WriteBgnStr(t, t);
+    w.WriteStrName("top");
+    w.WriteEndStr();
+    w.WriteEndLib();
+    ASSERT_EQ(Run(std::string(w.Buffer().begin(), w.Buffer().end())), 1);
+    EXPECT_TRUE(Told(shown)) << year;
+    EXPECT_NE(ReadFile(folder / "STRMIMP.RPT").find(shown), std::string::npos) << year;
+  }
+}
+
+// A text's size is its MAG times its row's size only where the row applies MAG: elsewhere the
+// report tells the size a MAG did not give, once for each row and MAG.
+TEST_F(ImporterTest, TextSizesTheRowsCannotHoldAreTold) {
+  const std::string gds = Lib()
+                              .Str("top")
+                              .Text(1, "A", {0, 0}, 8, 0.1, true)
+                              .Text(1, "B", {0, 0}, 8, 0.1, true)
+                              .Text(1, "C", {0, 0}, 8, 0.125, true)
+                              .Text(1, "D", {0, 0})
+                              .EndStr()
+                              .End();
+  ASSERT_EQ(Run(gds), 1);
+  EXPECT_TRUE(Told("Texts of MAG 0.1 Sized 1um by Text Row 1, whose Mag is Off"));
+  EXPECT_TRUE(Told("Texts of MAG 0.125 Sized 1um by Text Row 1, whose Mag is Off"));
+  EXPECT_EQ(std::count_if(ui.events.begin(), ui.events.end(),
+                          [](const std::string& e) { return e.find("Texts of MAG") != std::string::npos; }),
+            2 * std::count_if(ui.events.begin(), ui.events.end(), [](const std::string& e) {
+              return e.find("Texts of MAG 0.1 Sized") != std::string::npos;
+            }));
+  EXPECT_EQ(gds::ImportCompletedText(result), "Completed ... 1 TLC Files Made");
+  // With Mag on, the sizes follow the MAG (in steps of 15 units) and nothing is told.
+  settings.text[3] = "Y";
+  Normalise();
+  ASSERT_EQ(Run(gds), 1);
+  EXPECT_FALSE(Told("Texts of MAG"));
+  EXPECT_EQ(Body("TOP"), (std::vector<std::string>{"=T|1 105 2 0|0 0|A", "=T|1 105 2 0|0 0|B",
+                                                    "=T|1 120 2 0|0 0|C", "=T|1 1005 2 0|0 0|D"}));
+  // No row for the font or texttype: 15 units, told.
+  for (int r = 0; r < 4; ++r) settings.text[6 * r + 1] = "-";
+  Normalise();
+  ASSERT_EQ(Run(gds), 1);
+  EXPECT_TRUE(Told("Texts of MAG 0.1 Sized 0.0015um: No Text Row Fits their Font 0 or Texttype 0"));
 }
 
 TEST_F(ImporterTest, LongPathsAndPolygonsAreCutToFit) {
@@ -715,13 +797,22 @@ TEST_F(ImporterTest, HostileCountsAndNamesAreRefused) {
 
 namespace {
 
-// The set-up dialog's scale field reads as a decimal number only: no hex, no infinity, no NaN.
+// The set-up dialog's scale field reads as a decimal number only: no hex, no infinity, no NaN. A
+// number with an exponent is read as written, or refused with the field's name (the field then
+// keeps the text, and the scale its value before).
 TEST(ImportSetupNumbers, TheScaleFieldReadsOnlyADecimalNumber) {
   struct Case {
     const char* typed;
     const char* shown;
-  } const cases[] = {{"2.5x", "2.5"}, {"1e3", "1000"}, {"0x10", "1"}, {"nan", "1"},
-                     {"inf", "1"},    {"-4", "1"},     {"1e400", "1.7977e+308"}};
+    const char* refusal;
+  } const cases[] = {{"2.5x", "2.5", ""},
+                     {"1e3", "1000", ""},
+                     {"0x10", "1", ""},
+                     {"nan", "1", ""},
+                     {"inf", "1", ""},
+                     {"-4", "1", ""},
+                     {"1e400", "1E400", "MERO Units per Phys Unit: \"1E400\" is out of Range ... Can't Continue"},
+                     {"1e", "1E", "MERO Units per Phys Unit: \"1E\" is not a Number ... Can't Continue"}};
   for (const Case& c : cases) {
     gds::ImportSettings s;
     gds::SetImportDefaults(s);
@@ -729,6 +820,7 @@ TEST(ImportSetupNumbers, TheScaleFieldReadsOnlyADecimalNumber) {
     gds::NormaliseImport(s, 0);
     EXPECT_EQ(s.main[3], c.shown) << c.typed;
     EXPECT_TRUE(std::isfinite(s.scale)) << c.typed;
+    EXPECT_EQ(s.refused.StopText(), c.refusal) << c.typed;
   }
 }
 

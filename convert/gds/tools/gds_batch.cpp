@@ -2,7 +2,7 @@
 //   gds_batch export MAIN.TLC OUT.GDS [N=VALUE | tN=VALUE]...
 //   gds_batch import IN.GDS TLC_FOLDER [N=VALUE | tN=VALUE | oN=VALUE]...
 // N is a slot of the main settings group, tN of the text rows, oN of the omit list; map=FILE names
-// the layer map. Message boxes
+// the layer map, names=FILE the exporter's name list. Message boxes
 // go to stderr and are answered OK; pauses take no time; a name the importer cannot use becomes
 // RENAMEDn. Exit status 0 when the job completed, 1 when it stopped.
 #include <cstdio>
@@ -19,9 +19,14 @@ namespace {
 
 // "N=VALUE" into the right group; false for an argument of another form.
 bool SetSlot(const std::string& arg, std::vector<std::string>& main, std::vector<std::string>& text,
-             std::vector<std::string>* omit, std::vector<std::string>& mapGroup) {
+             std::vector<std::string>* omit, std::vector<std::string>& mapGroup,
+             std::vector<std::string>* nameGroup = nullptr) {
   if (arg.rfind("map=", 0) == 0) {
     mapGroup[0] = arg.substr(4);
+    return true;
+  }
+  if (nameGroup && arg.rfind("names=", 0) == 0) {
+    (*nameGroup)[0] = arg.substr(6);
     return true;
   }
   if (arg[0] == 't') return utilib::SetSlotArgument(std::string_view(arg).substr(1), text);
@@ -49,7 +54,7 @@ int main(int argc, char** argv) {
     s.main[0] = argv[2];
     s.main[1] = argv[3];
     for (int i = 4; i < argc; ++i)
-      if (!SetSlot(argv[i], s.main, s.text, nullptr, s.mapGroup)) return Usage();
+      if (!SetSlot(argv[i], s.main, s.text, nullptr, s.mapGroup, &s.nameGroup)) return Usage();
     gds::NormaliseExportMain(s);
     gds::NormaliseExportText(s);
     utilib::Job job(gds::kExportProgram, ui);

@@ -148,13 +148,28 @@ TEST(RunWindows, MapWindowAndProgressPictureShowWhatTheRunDraws) {
   view.ShowProgress({0, 0, 2000, 1000, -100, -100, 900, 500});
   gfx::Surface* progress = ui::ItemSurface(display, kDisplayPicture);
   ASSERT_NE(progress, nullptr);
-  // The picture is the display less 9 on the left, 11 on the right and 75 at the bottom.
+  // The picture is the display less 9 on the left and 11 on the right; below it the status and three
+  // lines take 75 pixels, and the legend a row more.
   EXPECT_EQ(progress->width, 700 - 20);
   EXPECT_EQ(progress->height, 420 - 75);
   EXPECT_EQ(progress->Row(2)[2], kProgressBackground);
-  EXPECT_EQ(progress->Row(progress->height / 2 + 40)[progress->width / 2 - 100], 0xFF0000u);  // the area
-  EXPECT_EQ(progress->Row(progress->height / 2 - 40)[progress->width / 2 + 100], 0x000080u);  // the rest
+  const std::uint32_t area = progress->Row(progress->height / 2 + 40)[progress->width / 2 - 100];
+  const std::uint32_t rest = progress->Row(progress->height / 2 - 40)[progress->width / 2 + 100];
+  EXPECT_EQ(area, 0xFF0000u);
+  EXPECT_EQ(rest, 0x000080u);
   Snapshot("progress.png", *progress);
+  // The legend names each colour the picture shows with a swatch of it, and where the flags are.
+  ShowProgressLegend(display, "MY.RPT");
+  for (const auto& [swatch, colour] : {std::pair{kLegendAreaSwatch, area}, std::pair{kLegendScanSwatch, rest}}) {
+    const gfx::Surface* s = ui::ItemSurface(display, swatch);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Row(s->height / 2)[s->width / 2], colour) << swatch;
+  }
+  const ui::Rect legend = ui::ItemRect(display, kLegendScanSwatch), lines = ui::ItemRect(display, kProgressItem3);
+  EXPECT_GE(legend.top, lines.bottom) << "the legend stands below the three lines";
+  EXPECT_TRUE(run.Logged("item DISPLAY 504 \"Scan Window\""));
+  EXPECT_TRUE(run.Logged("item DISPLAY 505 \"Area being Checked\""));
+  EXPECT_TRUE(run.Logged("item DISPLAY 506 \"Flagged Areas are Listed in MY.RPT\""));
   // With no screen to show it on, later areas leave the picture as it is: painting it for every area
   // would cost more than the checking.
   const std::vector<std::uint32_t> first = progress->pixels;

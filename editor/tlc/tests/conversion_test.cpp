@@ -641,6 +641,49 @@ std::string Cell1000(const std::string& name, double scale = 1000) {
   return std::string(head) + "=B\n3 0 0 500 500\n=P\n7 100 2\n0 0 1000 0\n=T\n12 75 0 1\n0 0\nHI\n";
 }
 
+// Cells drawn on a 5 nm grid at 1000 units a micrometre give a new drawing working and display grids
+// of 5, 10, 25 ... 5000 units, the first its cells' own grid; grids the user set stay.
+TEST(TlcIn, ANewDrawingsGridsFitItsCells) {
+  struct Case {
+    const char* name;
+    const char* top;       // the cells' records
+    const char* leaf;
+    bool userGrids;        // the drawing's grids were set before the run
+    std::int32_t first;    // working and display grid 1 after the run
+  } const cases[] = {
+      {"5 nm cells", "=B\n3 -5 10 505 2715\n=C\nLEAF\n0 460 0 0\n=T\n12 105 0 1\n85 2375\nA\n",
+       "=B\n3 0 0 460 2720\n", false, 5},
+      {"1 um cells", "=B\n3 0 0 2000 1000\n", "=P\n4 -1000 2\n0 0 0 3000\n", false, 1000},
+      {"empty cells", "", "", false, 1000},
+      {"user grids", "=B\n3 -5 10 505 2715\n", "", true, 7},
+  };
+  for (const Case& c : cases) {
+    Folders f;
+    f.Write("tlc/TOP.TLC", std::string("=H\nTOP\n6.0\n6.0\n1000\num\nd\nt\n2 0 0 1 0\n0 0 0 0\n") + c.top);
+    f.Write("tlc/LEAF.TLC", std::string("=H\nLEAF\n6.0\n6.0\n1000\num\nd\nt\n1 0 0 1 0\n0 0 0 0\n") + c.leaf);
+    f.Write("tlc/CELLS.REF", "2\nLEAF\n1\nTOP\n2\n");
+    std::filesystem::create_directories(f.Path("dst"));
+    auto s = std::make_unique<db::Settings>();
+    db::SetDefaultSettings(*s);
+    if (c.userGrids) s->workGrids[1] = s->dotGrids[1] = 7;
+    ASSERT_EQ(db::WriteSettingsFile(*s, f.Path("dst/CONSTS6.DBD")), 1);
+    ASSERT_EQ(db::WriteDefaultFormFile(f.Path("dst/FORM.DBD")), 1);
+    tell::Recorder talk;
+    const TlcRunSummary run = f.In(talk, f.Dir("tlc"), f.Dir("dst"));
+    EXPECT_EQ(run.cells, 2) << c.name;
+    EXPECT_TRUE(run.drawingChanged) << c.name;
+    auto back = std::make_unique<db::Settings>();
+    ASSERT_EQ(db::ReadSettingsFile(*back, f.Path("dst/CONSTS6.DBD")), 1) << c.name;
+    EXPECT_EQ(back->scale, 1000) << c.name;
+    EXPECT_EQ(back->workGrids[1], c.first) << c.name;
+    EXPECT_EQ(back->dotGrids[1], c.first) << c.name;
+    if (c.first == 5) {
+      EXPECT_EQ(std::vector<std::int32_t>(back->workGrids.begin() + 1, back->workGrids.end()),
+                (std::vector<std::int32_t>{5, 10, 25, 50, 100, 250, 500, 1000, 2500, 5000}));
+    }
+  }
+}
+
 TEST(TlcIn, ANewDrawingTakesTheScaleAndLayersOfItsCells) {
   struct Case {
     const char* name;
@@ -690,13 +733,15 @@ TEST(TlcIn, ANewDrawingTakesTheScaleAndLayersOfItsCells) {
     EXPECT_EQ(scale.scale, expected) << c.name;
     auto settings = std::make_unique<db::Settings>();
     EXPECT_EQ(db::ReadSettingsFile(*settings, f.Path("dst/CONSTS6.DBD")), 1) << c.name;
-    EXPECT_EQ(settings->workGrids[1], static_cast<int>(expected)) << c.name;  // 1 um, as before
+    // A new drawing's grids step from its cells' own grid (all on 0.5 um here); one with cells
+    // keeps its 1 um.
+    EXPECT_EQ(settings->workGrids[1], c.holdsCell ? static_cast<int>(expected) : 500) << c.name;
     std::vector<std::string> lines;
     ASSERT_TRUE(db::ReadLayerLines(f.Path("dst/FORM.DBD"), lines));
     EXPECT_EQ(lines, c.layerLines) << c.name;
     // Only what changed is written; the rest of FORM.DBD stays where it stood.
     EXPECT_EQ(s.drawingChanged, !c.holdsCell) << c.name;
-    if (c.holdsCell || c.drawingScale == 1000) EXPECT_EQ(AnyCase(f, "dst/CONSTS6.DBD"), consts) << c.name;
+    if (c.holdsCell) EXPECT_EQ(AnyCase(f, "dst/CONSTS6.DBD"), consts) << c.name;
     if (c.holdsCell) EXPECT_EQ(AnyCase(f, "dst/FORM.DBD"), form) << c.name;
     EXPECT_EQ(AnyCase(f, "dst/FORM.DBD").rfind("pool=\r\n", 0), 0u) << c.name;
   }

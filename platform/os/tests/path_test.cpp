@@ -61,6 +61,41 @@ TEST(Paths, ExistingComponentsResolveCaseBlindExactSpellingWins) {
   EXPECT_TRUE(os::FolderExists("C:\\CHIPS"));
 }
 
+// Files the suite ships (layer maps, check files) are found beside the programs by their bare name,
+// unless the drawing folder has its own; a name with a folder or drive is only ever that file.
+TEST(Paths, ABareNameNotHereIsLookedForBesideTheSuite) {
+  Scratch s;
+  s.Write("top/Mero6/DEMO.DRC", "shipped");
+  s.Write("top/Mero6/SKY130.MAP", "shipped");
+  s.Write("top/Mero6/OWN.DRC", "shipped");
+  s.Write("top/chip/Own.drc", "own");
+  s.Write("top/chip/sub/x.txt", "x");
+  unsetenv("MERO_DRIVES");
+  os::InitDrives(s.Path("top/Mero6"));
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(s.Path("top/chip"));
+  struct Case { const char* name; std::string found; };
+  const Case cases[] = {
+      {"DEMO.DRC", s.Path("top/Mero6/DEMO.DRC")},
+      {"demo.drc", s.Path("top/Mero6/demo.drc")},  // resolved case-blind when opened
+      {"SKY130.MAP", s.Path("top/Mero6/SKY130.MAP")},
+      {"OWN.DRC", "OWN.DRC"},                        // the drawing folder's own wins
+      {"NONE.DRC", "NONE.DRC"},                      // missing everywhere: as the user named it
+      {"sub/DEMO.DRC", "sub/DEMO.DRC"},              // a folder is named: never looked for elsewhere
+      {".\\DEMO.DRC", ".\\DEMO.DRC"},
+      {"C:DEMO.DRC", "C:DEMO.DRC"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(os::HereOrBesideSuite(c.name), c.found) << c.name;
+  std::FILE* f = os::OpenFile(os::HereOrBesideSuite("demo.drc"), "rb");
+  ASSERT_NE(f, nullptr);
+  char text[8] = {};
+  EXPECT_EQ(std::fread(text, 1, 7, f), 7u);
+  std::fclose(f);
+  EXPECT_STREQ(text, "shipped");
+  std::filesystem::current_path(before);
+}
+
 // The resolver keeps a folder's listing between look-ups: what it finds must stay what a fresh look
 // through the folder finds, whether the files came and went through the suite's own writers or
 // behind its back.

@@ -12,7 +12,7 @@ from template_writer import Template, toolbar  # noqa: E402
 
 
 def setup():
-    t = Template("SETUP", 560, 532, "DRC Setup")
+    t = Template("SETUP", 560, 562, "DRC Setup")
     y = 10
     t.label(10, y, 230, "Name of Cell to DRC")
     t.edit(250, y, 240, 100, 32)
@@ -47,19 +47,29 @@ def setup():
     y += 30
     t.label(10, y, 230, "Name of Report File")
     t.edit(250, y, 240, 118)
+    y += 30
+    t.label(10, y, 230, "Cell-Structure Name List")
+    t.edit(250, y, 240, 122)
     y += 36
     t.buttons(y)
     t.write(HERE)
 
 
 def display():
-    # The picture is the client area less 9 on the left, 11 on the right and 75 at the bottom.
-    t = Template("DISPLAY", 700, 420, "MERODRC")
+    # The picture: 9 from the left, 11 from the right, the three lines and the status below it.
+    t = Template("DISPLAY", 700, 440, "MERODRC")
     t.picture(9, 0, 680, 345, 1100)
     t.label(9, 347, 560, "", 500)
     t.button(600, 348, 89, 2, "Cancel")
     for i, id in enumerate((501, 502, 503)):
         t.label(9, 363 + 16 * i, 680, "", id)
+    # The legend: a swatch of each colour of the picture with what it stands for, and where the
+    # flags are (the program sets the texts).
+    t.picture(9, 419, 14, 14, 1101)
+    t.label(27, 415, 110, "", 504)
+    t.picture(145, 419, 14, 14, 1102)
+    t.label(163, 415, 190, "", 505)
+    t.label(361, 415, 328, "", 506)
     t.write(HERE)
 
 

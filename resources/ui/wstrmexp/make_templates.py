@@ -32,6 +32,7 @@ def exporter():
         (("check", 114, "Check Poly Intersects / Resolution"), ("side", 115, "")),
         ("edit", 116, "Report File Name"),
         ("edit", 117, "Layer Map File (empty: none)"),
+        ("edit", 118, "Cell-Structure Name List (empty: none)"),
     ])
     setup.write(HERE)
     table("TEXT", "Text Setup", 200, ["Size", "Font", "Texttype", "Mag", "Width", "Just"], 4).write(HERE)

@@ -117,7 +117,10 @@ def data_file():
 
 
 def check_file():
-    shutil.copy(os.path.join(SOURCE, "drc", "examples", "DEMO.DRC"), DRAWING)
+    # The page's check file lies beside the programs: the drawing folder must not hold one of its own.
+    for name in os.listdir(DRAWING):
+        if name.upper() == "DEMO.DRC":
+            os.remove(os.path.join(DRAWING, name))
     return DRAWING
 
 
@@ -144,8 +147,10 @@ def sky130_cell():
 def sky130_drawing(step=None):
     def prepare():
         folder = os.path.join(SKY130, "cell")
+        # SKY130.DRC is taken from beside the programs, as the page says.
         if step == "check":
-            shutil.copy(os.path.join(SOURCE, "drc", "examples", "SKY130.DRC"), folder)
+            expect("no check file of its own in sky130/cell",
+                   not any(n.upper() == "SKY130.DRC" for n in os.listdir(folder)))
         return folder
     return prepare
 

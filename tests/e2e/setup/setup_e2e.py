@@ -260,5 +260,22 @@ if os.path.exists(editor) and os.path.isdir(os.path.join(suite, "Tutor")):
     expect("its menu item starts it there", command(editor) in entry(root, "Tutor")
            and ("Path=%s\n" % tutor) in entry(root, "Tutor"), entry(root, "Tutor"))
     expect("the character cells installed", os.path.isdir(os.path.join(suite, "Chars", "upright")))
+    # The example check files come with the suite, and the installed checker finds one by its bare
+    # name from the tutorial drawing.
+    packed = zipfile.ZipFile(os.path.join(dist, "Mero6B.zip")).namelist()
+    for name in ("DEMO.DRC", "SKY130.DRC"):
+        expect(name + " packed and installed beside the programs",
+               name in packed and os.path.isfile(os.path.join(suite, name)), packed)
+    with open(os.path.join(WORK, "checker.script"), "w") as f:
+        f.write('answer SETUP set 100 "TOP" set 101 "DEMO" set 103 "4" press 119 press ok\ncommand 13\nbox ok\n'
+                "command 14\nquit\n")
+    r = subprocess.run([os.path.join(suite, "wmerodrc")], cwd=tutor, timeout=300, env=dict(
+        env, QT_QPA_PLATFORM="offscreen", MERO_SCRIPT=os.path.join(WORK, "checker.script"),
+        MERO_LOG=os.path.join(WORK, "checker.log"), XDG_RUNTIME_DIR=root))
+    with open(os.path.join(WORK, "checker.log")) as f:
+        checker_log = f.read()
+    expect("the installed checker runs the example in the tutorial drawing",
+           r.returncode == 0 and "Total Flags\"" in checker_log and
+           not any(n.upper() == "DEMO.DRC" for n in os.listdir(tutor)), checker_log[-2000:])
 
 checks.finish("PASSED: setup headless runs")

@@ -90,9 +90,15 @@ def run_job(name, gds, cell):
         written = ends_as_page_says(what, log, end_line)
         if written:
             expect("%s: writes %s" % (what, written), os.path.isfile(os.path.join(folder, written)))
-    # TLCin gave the new drawing the cells' scale and the map's layer names.
+    # TLCin gave the new drawing the cells' scale and the map's layer names, and grids from the
+    # cell's own; the editor's runs after it kept them.
     consts = open(find_any_case(os.path.join(top, "cell"), "Consts6.dbd"), newline="").read().split("\r\n")
     expect("%s: the new drawing takes the cell's scale" % name, len(consts) > 1 and consts[1] == "1000", consts[:3])
+    if name == "real" and "*10 wgrds" in consts and "*10 dgrds" in consts:
+        work, dots = consts.index("*10 wgrds") + 1, consts.index("*10 dgrds") + 1
+        expect("%s: working and display grids step from the kit's 5 nm" % name,
+               consts[work:work + 4] == ["5", "10", "25", "50"] and consts[dots:dots + 4] == ["5", "10", "25", "50"],
+               consts[work - 1:work + 11] + consts[dots - 1:dots + 11])
     form = open(find_any_case(os.path.join(top, "cell"), "Form.dbd"), newline="").read()
     expect("%s: the new drawing takes the map's layer names" % name, "LAYER=MET1 8" in form.upper(), form[:300])
     return os.path.join(top, "cell")
@@ -139,7 +145,8 @@ def map_flag_pixels(path):
 def check_markers(name, folder, gds, cell, scale=1000.0):
     code, text = klayout("read_markers.py", lyrdb=find_any_case(folder, "MERODRC.lyrdb"))
     expect("%s: klayout reads the marker file" % name, code == 0 and text.startswith("top "), text)
-    expect("%s: the marker file names the cell" % name, text.startswith("top %s\n" % cell.upper()), text[:200])
+    # The kit's name of the cell, from the name list: the name klayout finds in the exported file.
+    expect("%s: the marker file names the cell as the kit does" % name, text.startswith("top %s\n" % cell), text[:200])
     markers = {}  # check number -> boxes
     for line in text.split("\n")[1:]:
         if not line:
@@ -213,9 +220,39 @@ def check_export(name, folder, gds, cell):
     code, text = klayout(os.path.join("..", "..", "peers", "gds", "compare.py"), a=gds, b=back, top=cell,
                          hierarchy="0", pairs="1", only=",".join(pairs))
     expect("%s: the exported cell equals the imported one pair by pair" % name, code == 0, text)
+    expect("%s: the cell goes out under its own name" % name, structures_and_mags(back)[0] == [cell],
+           structures_and_mags(back)[0])
+    if name == "real":
+        expect("%s: the labels go out at the MAGs they came in with" % name,
+               structures_and_mags(back)[1] == structures_and_mags(gds)[1],
+               "%s / %s" % (structures_and_mags(gds)[1], structures_and_mags(back)[1]))
     names = open(find_any_case(os.path.join(folder, "..", "GDS"), "LAYERS.REF"), newline="").read()
     expect("%s: LAYERS.REF holds the map's names" % name, "LAYER=MET1 8\r\n" in names and "LAYER=LI1 6\r\n" in names,
            names[:300])
+
+
+def structures_and_mags(path):
+    """The structure names of a GDSII file, and how many of its texts have each MAG."""
+    import struct
+    data = open(path, "rb").read()
+    names, mags, i, text, mag = [], {}, 0, False, 1.0
+    while i + 4 <= len(data):
+        length, rtype = struct.unpack(">HB", data[i:i + 3])
+        body = data[i + 4:i + length]
+        if length < 4:
+            break
+        i += length
+        if rtype == 6:
+            names.append(body.rstrip(b"\0").decode("latin-1"))
+        elif rtype == 12:
+            text, mag = True, 1.0
+        elif rtype == 27 and text:
+            mag = round((-1 if body[0] & 0x80 else 1) * int.from_bytes(body[1:8], "big") / float(1 << 56) *
+                        16.0 ** ((body[0] & 0x7F) - 64), 6)
+        elif rtype == 17 and text:
+            mags[mag] = mags.get(mag, 0) + 1
+            text = False
+    return names, mags
 
 
 def main():

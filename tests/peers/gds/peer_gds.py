@@ -10,6 +10,14 @@ CASE gdspy, klayout: a library written by that tool goes through the importer in
 CASE odd:     the constructs of odd_library.py (magnified and turned instances, coordinates beyond
               the TLC range, paths of width 0), each imported and exported back.
 CASE real:    the GDSII files other tools wrote (REAL_GDS_FOLDER, given with --real), the same way.
+CASE kits:    the standard cells of the three process kits in REAL_GDS_FOLDER (sky130, gf180mcu,
+              ihp-sg13g2), each kit's put in one library by klayout, imported with the kit's layer
+              map and exported back with the map and the importer's name list: klayout finds the
+              flattened top cells equal pair by pair, and the structures come back under their own
+              names, case included (the two sky130 cells whose names differ only past the 32nd
+              character among them); the labels go out at their size where the text rows hold it.
+CASE maps:    every pair the kits' cells in REAL_GDS_FOLDER carry is in the kit's shipped map, or
+              named in a "# Left out:" line of it.
 CASE sky130:  a library gdspy draws on sky130's layer/datatype pairs, imported with the sky130 layer
               map and exported back with it; klayout compares the flattened top cells pair by pair,
               and every pair outside the map must be told in the import report with its count and
@@ -21,9 +29,11 @@ With --programs the real wstrmexp and wstrmimp run headless from a script; with 
 through the window-less gds_batch runner. Exit status 0 when every check passes.
 """
 import argparse
+import glob
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 
@@ -44,14 +54,14 @@ class Converter:
     def __init__(self, args, work):
         self.args, self.work = args, work
 
-    def run_program(self, name, slots, checks, go, answers=()):
-        """Sets the SETUP fields (and the TXT fields of the keys "tN") of a program, runs Go and
-        checks the completion box."""
+    def run_program(self, name, slots, checks, go, answers=(), text_dialog="TXT"):
+        """Sets the SETUP fields (and the fields of the text dialog of the keys "tN") of a program,
+        runs Go and checks the completion box."""
         actions, text = [], []
         for slot, value in sorted(slots.items(), key=str):
             if isinstance(slot, str):
                 index = int(slot[1:])
-                if index % 6 >= 3:  # the Y/N fields of a row are check boxes
+                if text_dialog == "TXT" and index % 6 >= 3:  # the importer's Y/N fields of a row
                     text.append("check %d %d" % (200 + index, 1 if value.upper().startswith("Y") else 0))
                 else:
                     text.append("set %d %s" % (200 + index, quoted(value)))
@@ -66,7 +76,7 @@ class Converter:
             f.write("answer SETUP %s press ok\n" % " ".join(actions))
             f.write("command 12\nwait\n")
             if text:
-                f.write("answer TXT %s press ok\ncommand 13\nwait\n" % " ".join(text))
+                f.write("answer %s %s press ok\ncommand 13\nwait\n" % (text_dialog, " ".join(text)))
             f.write("box ok\n" * 40)
             f.write("".join(a + "\n" for a in answers))
             f.write("command %d\nwait\nquit\n" % go)
@@ -83,7 +93,9 @@ class Converter:
         if self.args.programs:
             if "map" in slots:
                 slots[17] = slots.pop("map")  # the layer map's field, after the report's
-            self.run_program("wstrmexp", slots, {10, 11, 12, 13, 14}, 14)
+            if "names" in slots:
+                slots[18] = slots.pop("names")  # the name list's, after the map's
+            self.run_program("wstrmexp", slots, {10, 11, 12, 13, 14}, 14, text_dialog="TEXT")
         else:
             self.batch("export", main_tlc, out_gds, slots)
 
@@ -326,23 +338,186 @@ def check_sky130(conv, work):
     return problems
 
 
+MAPS = os.path.join(HERE, "..", "..", "..", "resources", "maps")
+# Per kit: its folder in REAL_GDS_FOLDER, its map, the names the importer asks for (two structures
+# whose names differ only past the 32nd character), and the export's text rows (size, MAG) that
+# send the kit's labels out at their height, with the sizes the four rows cannot hold. A label of
+# MAG 0.17 comes in 165 units high (sizes step by 15): its row is 0.165 um, and writes MAG 0.17.
+KITS = {
+    # Five label sizes: 0.15, the rarest, goes out at the row below it.
+    "sky130": dict(map="SKY130.MAP", asks=1,
+                   rows=[("0.1", "0.1"), ("0.12", "0.125"), ("0.165", "0.17"), ("0.195", "0.2")],
+                   unheld=["Texts of Size 0.15um Sent as Text Row 2: Size 0.12um, MAG 0.125"], moved={0.15: 0.125},
+                   twins=["sky130_fd_sc_hd__lpflow_clkbufkapwr_1", "sky130_fd_sc_hd__lpflow_clkbufkapwr_2"]),
+    "gf180mcu": dict(map="GF180MCU.MAP", asks=1, rows=[("0.195", "0.2"), ("0.3", "0.3")], unheld=[], moved={},
+                     twins=["gf180mcu_fd_sc_mcu7t5v0__clkbuf_1", "gf180mcu_fd_sc_mcu7t5v0__clkbuf_16"]),
+    # Five label sizes: the largest goes out at the fourth row's.
+    "ihp-sg13g2": dict(map="SG13G2.MAP", asks=0,
+                       rows=[("0.15", "0.15"), ("0.165", "0.17"), ("0.195", "0.2"), ("0.25", "0.25")],
+                       unheld=["Texts of Size 0.405um Sent as Text Row 4: Size 0.25um, MAG 0.25"], moved={0.4: 0.25},
+                       twins=[]),
+}
+
+
+def label_mags(path):
+    """How many texts of each MAG a GDSII file holds."""
+    mags, text = {}, False
+    for rtype, body in gds_records(path):
+        if rtype == 12:
+            text, mag = True, 1.0
+        elif rtype == 27 and text:
+            first = body[0]
+            exponent = (first & 0x7F) - 64
+            mantissa = int.from_bytes(body[1:8], "big") / float(1 << 56)
+            mag = round((-1 if first & 0x80 else 1) * mantissa * 16.0 ** exponent, 6)
+        elif rtype == 17 and text:
+            mags[mag] = mags.get(mag, 0) + 1
+            text = False
+    return mags
+
+
+def gds_records(path):
+    data = open(path, "rb").read()
+    i = 0
+    while i + 4 <= len(data):
+        length, rtype = struct.unpack(">HB", data[i:i + 3])
+        if length < 4:
+            break
+        yield rtype, data[i + 4:i + length]
+        i += length
+
+
+def structure_names(path):
+    return [body.rstrip(b"\0").decode("latin-1") for rtype, body in gds_records(path) if rtype == 6]
+
+
+def carried_pairs(path):
+    """The layer/datatype pairs of a file's shapes and the layer/texttype pairs of its texts."""
+    pairs, kind, layer = set(), None, None
+    for rtype, body in gds_records(path):
+        if rtype in (8, 9, 45):
+            kind = "shape"
+        elif rtype == 12:
+            kind = "text"
+        elif rtype == 13:
+            layer = struct.unpack(">H", body[:2])[0]
+        elif rtype in (14, 22) and kind:
+            pairs.add("%d/%d" % (layer, struct.unpack(">H", body[:2])[0]))
+        elif rtype == 17:
+            kind = None
+    return pairs
+
+
+def map_left_out(path):
+    """The pairs a map names in its "# Left out:" lines."""
+    out = set()
+    for line in open(path):
+        if line.startswith("# Left out:"):
+            out |= set(re.findall(r"\b\d+/\d+\b", line))
+    return out
+
+
+def check_maps(folder):
+    problems = []
+    for kit, spec in KITS.items():
+        path = os.path.join(MAPS, spec["map"])
+        known = set(map_pairs(path)) | map_left_out(path)
+        files = sorted(glob.glob(os.path.join(folder, kit, "*.gds")))
+        if not files:
+            problems.append("%s: no cells in %s" % (kit, os.path.join(folder, kit)))
+        for gds in files:
+            for pair in sorted(carried_pairs(gds) - known):
+                problems.append("%s: %s carries %s, which %s neither maps nor leaves out" %
+                                (kit, os.path.basename(gds), pair, spec["map"]))
+    return problems
+
+
+def check_kits(conv, work, folder):
+    problems = []
+    for kit, spec in KITS.items():
+        files = sorted(glob.glob(os.path.join(folder, kit, "*.gds")))
+        where = os.path.join(work, kit)
+        tlc = os.path.join(where, "tlc")
+        os.makedirs(tlc)
+        merged = os.path.join(where, "kit.gds")
+        top = kit.replace("-", "_") + "_row"
+        made = run(["klayout", "-b", "-r", os.path.join(HERE, "kit_library.py"), "-rd", "out=" + merged,
+                    "-rd", "top=" + top, "-rd", "files=" + ",".join(files)], stdout=subprocess.PIPE, text=True)
+        if made.returncode != 0:
+            sys.exit("%s library not made" % kit)
+        names = set(made.stdout.split())
+        layer_map = spec["map"] if conv.args.programs else os.path.join(MAPS, spec["map"])
+        # The kit's grid kept; labels at their GDSII point and at their MAG's size.
+        slots = {3: "1000", 13: "N", 15: os.path.join(where, "import.rpt"), "map": layer_map, "t3": "Y"}
+        slots.update({"t%d" % (6 * row + 5): "N" for row in range(4)})
+        conv.import_(merged, tlc, slots, ['answer NEWNAME set 601 "RENAMED%d" press ok' % (n + 1)
+                                          for n in range(spec["asks"])])
+        report = open(find(where, "import.rpt"), errors="replace").read()
+        if not re.search(r"\nCompleted \.\.\. %d TLC Files Made" % (len(names) + 1), report):
+            problems.append("%s: the import does not complete with %d TLC files" % (kit, len(names) + 1))
+        for name in names:
+            if len(name) > 32 and not re.search(r"\nStructure %s -> Cell \S+\r?\n" % re.escape(name), report):
+                problems.append("%s: the import report does not tell what %s became" % (kit, name))
+        export = {5: "1000", 16: os.path.join(where, "export.rpt"), "map": layer_map,
+                  "names": os.path.join(tlc, "KIT.NAM")}
+        # Rows past the kit's own as they start (the programs keep their set-up from run to run).
+        rows = spec["rows"] + [("1", "1"), ("2", "1"), ("4", "1"), ("8", "1")][len(spec["rows"]):]
+        for row, (size, mag) in enumerate(rows):
+            export["t%d" % (6 * row)] = size
+            export["t%d" % (6 * row + 3)] = mag
+        conv.export(find(tlc, top.upper() + ".TLC"), os.path.join(where, "back.gds"), export)
+        back = find(where, "back.gds")
+        exported = open(find(where, "export.rpt"), errors="replace").read()
+        told = set(re.findall(r"Texts of Size .*? Sent as Text Row .*?(?=\r?\n)", exported))
+        if told != set(spec["unheld"]):
+            problems.append("%s: the export report tells %s of the text sizes, not %s" % (kit, told, spec["unheld"]))
+        # Labels of the sizes the rows hold come back at their MAG, the others at the MAG of the row
+        # they went out as: as many of each as went in.
+        expected = {}
+        for mag, count in label_mags(merged).items():
+            mag = spec["moved"].get(mag, mag)
+            expected[mag] = expected.get(mag, 0) + count
+        if label_mags(back) != expected:
+            problems.append("%s: labels by MAG %s came back as %s" % (kit, expected, label_mags(back)))
+        compared = run(["klayout", "-b", "-r", os.path.join(HERE, "compare.py"), "-rd", "a=" + merged,
+                        "-rd", "b=" + back, "-rd", "top=" + top, "-rd", "hierarchy=0", "-rd", "pairs=1",
+                        "-rd", "only=" + ",".join(map_pairs(os.path.join(MAPS, spec["map"])))],
+                       stdout=subprocess.PIPE, text=True)
+        print(compared.stdout)
+        if compared.returncode != 0:
+            problems.append("%s: the layout that came back differs pair by pair" % kit)
+        # Every structure under its own name, case included.
+        came_back = structure_names(back)
+        if sorted(came_back) != sorted(names | {top}):
+            problems.append("%s: structure names differ: %s" %
+                            (kit, sorted(set(came_back) ^ (names | {top}))))
+        for twin in spec["twins"]:
+            if came_back.count(twin) != 1:
+                problems.append("%s: %s does not come back as a structure of its own" % (kit, twin))
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["export", "gdspy", "klayout", "odd", "real", "sky130"])
+    parser.add_argument("case", choices=["export", "gdspy", "klayout", "odd", "real", "sky130", "kits", "maps"])
     parser.add_argument("work")
     parser.add_argument("--programs")
     parser.add_argument("--batch")
     parser.add_argument("--real")
     args = parser.parse_args()
-    if not (args.programs or args.batch):
+    if not (args.programs or args.batch or args.case == "maps"):
         parser.error("--programs or --batch")
     work = os.path.abspath(args.work)
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     conv = Converter(args, work)
-    if args.case in ("odd", "real", "sky130"):
+    if args.case in ("odd", "real", "sky130", "kits", "maps"):
         if args.case == "sky130":
             problems = check_sky130(conv, work)
+        elif args.case == "kits":
+            problems = check_kits(conv, work, args.real)
+        elif args.case == "maps":
+            problems = check_maps(args.real)
         else:
             problems = check_odd(conv, work) if args.case == "odd" else check_real(conv, work, args.real)
         for p in problems:
