@@ -10,7 +10,8 @@ texts) or a number of shapes. OUT receives:
                  every other one mirrored, a tap cell every 14 um, cells drawn at random, fill cells
                  closing each row, every shape and text of the cells kept (--no-texts: the
                  same block with the texts taken out);
-  GDS/           the TLC files wstrmimp makes of it, with the sky130 layer map, texts at their points;
+  GDS/           the TLC files wstrmimp makes of it, with the sky130 layer map, the labels at their
+                 points and heights;
   drawing/       a drawing folder the editor made, holding the cells brought in by its TLCin, the
                  block's top cell named BLOCK (or --top);
   block.txt      "name value" lines: shapes, instances, texts, rows, width_um, height_um, cells
@@ -123,17 +124,16 @@ def main():
 
     session = tempfile.mkdtemp(prefix="mero-block-session-")
     try:
-        # GDSII to TLC with the layer map; the texts' Just boxes cleared keep each at its point.
+        # GDSII to TLC with the layer map; the labels at their height (text row 1 with its Mag
+        # box), the Just boxes cleared keeping each at its point.
         status, log = run_headless(
             os.path.join(a.suite, "wstrmimp"), out, "import",
             'answer SETUP set 100 "BLOCK.gds" set 101 "GDS" set 103 "1000" set 116 "%s" press ok\n'
             "command 12\nwait\n"
-            "answer TXT check 205 0 check 211 0 check 217 0 check 223 0 press ok\n"
+            "answer TXT check 203 1 check 205 0 check 211 0 check 217 0 check 223 0 press ok\n"
             "command 13\nwait\nbox ok\ncommand 15\nwait\nquit\n" % os.path.abspath(a.map), out, session)
         imported = last_box(log)
-        # The cells hold a few shapes on pairs the map does not list (66/15, 81/23): named in the
-        # report and left out, which the importer's end says.
-        if status != 0 or not imported.startswith(("Completed", "Some Error Occurred")):
+        if status != 0 or not imported.startswith("Completed"):
             fail("wstrmimp did not complete (status %s): %s\nsee %s/import.log" % (status, imported, out))
         drawing = os.path.join(out, "drawing")
         status, log = run_headless(os.path.join(a.suite, "wmero"), drawing, "new", "answer CELL press cancel\nquit\n",
