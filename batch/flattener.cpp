@@ -60,7 +60,7 @@ struct FileCounts {
 
 class Flattener {
  public:
-  Flattener(utilib::Job& job, const DrawingFolder& d, const PlanerSettings& s, FlattenResult& result)
+  Flattener(utilib::Job& job, DrawingFolder& d, const PlanerSettings& s, FlattenResult& result)
       : job_(job), d_(d), s_(s), result_(result), work_(std::make_unique<db::Database>()) {
     work_->index = d.index;
     work_->folder = d.folder;
@@ -91,7 +91,10 @@ class Flattener {
   void Item(int item, std::string_view text) { utilib::SetItemText(job_, text, item); }
 
   utilib::Job& job_;
-  const DrawingFolder& d_;
+  DrawingFolder& d_;
+  // The output folder, held for the writes; the drawing, held while it is read.
+  os::FolderLock writing_;
+  utilib::DrawingReadLocks reading_;
   const PlanerSettings& s_;
   FlattenResult& result_;
   std::unique_ptr<db::Database> work_;  // the cell files are read through its loader
@@ -478,6 +481,17 @@ int Flattener::Run() {
     return 0;
   }
   if (!MakeOutputFolder()) return 0;
+  // The flat files are written while no other program writes or reads their folder, and the drawing
+  // read while none writes it, by its cell index as it is now.
+  if (!utilib::TakeRunFolder(job_, writing_, d_.folder + s_.outFolder, os::LockMode::kExclusive) ||
+      !utilib::TakeDrawingForRead(job_, reading_, d_.folder, d_.pool) ||
+      !utilib::ReadCellIndexAgain(job_, d_.index, d_.folder))
+    return 0;
+  work_->index = d_.index;
+  if (!d_.index.ValidRow(Row(s_.cell))) {
+    utilib::TellCellNotInDrawing(job_, s_.cell);
+    return 0;
+  }
   BuildList();
   if (job_.abort) return 0;
   SortList();
@@ -521,7 +535,7 @@ int ReadDrawingFolder(DrawingFolder& d, std::string& message) {
   return 1;
 }
 
-int FlattenCollection(utilib::Job& job, const DrawingFolder& d, const PlanerSettings& s, FlattenResult& result) {
+int FlattenCollection(utilib::Job& job, DrawingFolder& d, const PlanerSettings& s, FlattenResult& result) {
   result = {};
   Flattener run(job, d, s, result);
   return run.Run();

@@ -37,8 +37,9 @@ struct FlattenResult {
   std::int64_t topFileBytes = 0;
 };
 
-// The Go job: 1 done, 0 stopped or refused (its message shown).
-int FlattenCollection(utilib::Job& job, const DrawingFolder& d, const PlanerSettings& s, FlattenResult& result);
+// The Go job: 1 done, 0 stopped or refused (its message shown). The drawing's cell index is read
+// again once the folders are held.
+int FlattenCollection(utilib::Job& job, DrawingFolder& d, const PlanerSettings& s, FlattenResult& result);
 
 std::string CompletedText(const FlattenResult& result);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "editor/db/folder_writes.h"
 #include "editor/db/helpers.h"
 #include "editor/tlc/readers.h"
 #include "platform/os/lock.h"
@@ -221,17 +222,21 @@ int RunLayerShift(const std::vector<std::string>& args, Console& console) {
   std::string refPath = args[3];
   refPath += !refPath.empty() && (refPath.back() == '\\' || refPath.back() == '/') ? "CELLS.REF" : "\\CELLS.REF";
   const std::string folder = FolderOf(refPath);
-  auto Refuse = [&console](const char* text) {
+  auto Refuse = [&console](const std::string& text) {
     console.Print(text);
     WaitForKey(console);
     return 1;
   };
-  // One program at a time writes the folder's cells.
+  // One program at a time writes the folder's cells, and none reads them meanwhile. Where no file can
+  // be made the run goes on to say what it cannot write.
   os::FolderLock lock;
   std::string reason;
   if (!lock.Take(folder, os::LockMode::kExclusive, os::kFolderLockWaitMs, &reason) &&
-      reason == os::kLockHeldReason)
-    return Refuse("Another Program of the Suite is Writing in the Folder\n");
+      reason != os::kNoLockFileReason) {
+    if (reason == os::kLockHeldReason) return Refuse("Another Program of the Suite is Writing in the Folder\n");
+    if (reason == os::kLockReadReason) return Refuse("Another Program of the Suite is Reading the Folder\n");
+    return Refuse(db::FolderLockFailedText(folder, reason, "No Cell was Changed\n"));
+  }
 
   const std::string job = JobLine(mode, oldLayer, newLayer);
   const std::string staging = folder + kStagingFolder + "\\";

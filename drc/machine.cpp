@@ -83,11 +83,10 @@ void Machine::CloseMapper() {
 
 void Machine::Show(std::string_view colour, std::string_view density) {
   if (!mapperOpen) {
-    mapper = NewMapperPicture();
+    mapper = NewMapperPicture(geometry.GuardPixels());
     mapperOpen = true;
   }
-  PaintMapperMap(mapper, maps.display, DspColour(colour), int(db::LeadingInt(density)),
-                 geometry.GuardPixels());
+  PaintMapperMap(mapper, maps.display, DspColour(colour), int(db::LeadingInt(density)));
   const double u = scale;
   const char* n = unit.c_str();
   view.ShowMapper(mapper, utilib::Format("Cell: %s   Check %d: %s", cellName.c_str(), checkNumber, title.c_str()),

@@ -34,15 +34,18 @@ std::uint32_t DspColour(std::string_view argument) {
   }
 }
 
-gfx::Surface NewMapperPicture() { return gfx::Surface(kMapperWidth, kMapperHeight, 0); }
-
-void PaintMapperMap(gfx::Surface& picture, const BitMap& map, std::uint32_t colour, int density, int guardPixels) {
+gfx::Surface NewMapperPicture(int guardPixels) {
+  gfx::Surface picture(kMapperWidth, kMapperHeight, 0);
   gfx::Canvas c(picture);
   c.FrameRect(gfx::Rect{kFrameLeft, kFrameTop, kFrameRight + 1, kFrameBottom + 1}, gfx::Brush::Solid(kWhite));
-  // The guard window's frame goes under the map: a flag on its first row or column stays in sight.
+  // The guard window's frame goes under the maps: a flag on its first row or column stays in sight.
   const int h = static_cast<int>(guardPixels * 0.5);
   gfx::Rect guard{kFrameLeft + h, kFrameTop + h, kFrameRight + 1 - h, kFrameBottom + 1 - h};
   if (!guard.IsEmpty()) c.FrameRect(guard, gfx::Brush::Solid(kGrey));
+  return picture;
+}
+
+void PaintMapperMap(gfx::Surface& picture, const BitMap& map, std::uint32_t colour, int density) {
   const int d = std::max(density, 1);
   const int e = d == 1 ? 1 : d - 1;
   for (int j = 0; j < kCheckRows / 2; ++j)

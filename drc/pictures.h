@@ -20,11 +20,11 @@ constexpr int kFrameLeft = 16, kFrameTop = 8, kFrameRight = kMapperWidth - 16, k
 // w or x grey; other letters black. No argument: white.
 std::uint32_t DspColour(std::string_view argument);
 
-// A black picture of the map window's size.
-gfx::Surface NewMapperPicture();
-// Draws the frame, the guard window's frame (the guard band in map pixels), and over them the set
-// pixels of `map` that the density lets through, over what the picture holds.
-void PaintMapperMap(gfx::Surface& picture, const BitMap& map, std::uint32_t colour, int density, int guardPixels);
+// The picture an area's maps are shown on: black, with the white frame and the guard window's frame
+// (the guard band in map pixels). Drawn once, so no later map paints over a flag an earlier one showed.
+gfx::Surface NewMapperPicture(int guardPixels = 0);
+// The set pixels of `map` that the density lets through, over what the picture holds.
+void PaintMapperMap(gfx::Surface& picture, const BitMap& map, std::uint32_t colour, int density);
 
 // The map viewer: `picture` from its pixel (x, y) at zoom 1, 2 or 4 over the whole view, pixels
 // repeated.

@@ -77,6 +77,11 @@ bool DisplayMessages(ui::Wnd d, ui::Message m, ui::WParam wp, ui::LParam) {
 }
 
 int Go(utilib::Job& job) {
+  // The drawing is read under its lock for the whole run, and by its cell index as it is now.
+  utilib::DrawingReadLocks reading;
+  if (!utilib::TakeDrawingForRead(job, reading, "", database.form.poolFolder) ||
+      !utilib::ReadCellIndexAgain(job, database.index))
+    return 2;
   running = &job;
   job.reportLineFormat = "%s\n\n";
   WindowView view(utilib::UtilityWindow());

@@ -24,6 +24,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot copy FORM.DBD: %s\n", ec.message().c_str());
     return 1;
   }
+  // TLCIN reads its source under that folder's lock: a copy in the build tree takes it, so the
+  // build never leaves a lock file in the source tree.
+  const fs::path copy = destination.string() + ".tlc";
+  fs::remove_all(copy, ec);
+  fs::create_directories(copy, ec);
+  for (const fs::directory_entry& e : fs::directory_iterator(source, ec)) {
+    if (!e.is_regular_file() || e.path().filename().string().rfind(".mero-", 0) == 0) continue;
+    fs::copy_file(e.path(), copy / e.path().filename(), ec);
+    if (ec) {
+      std::fprintf(stderr, "cannot copy %s: %s\n", e.path().c_str(), ec.message().c_str());
+      return 1;
+    }
+  }
   fs::current_path(destination);
 
   // A silent run: nothing to ask, no display; the failures come back in the summary.
@@ -35,11 +48,12 @@ int main(int argc, char** argv) {
     }
   } talk;
   tlc::TlcSetup setup;
-  setup.source = source.string() + "/";
+  setup.source = copy.string() + "/";
   setup.destination = ".\\";
   setup.globalTlc = true;
   tlc::TlcRunSummary summary;
   tlc::ConvertTlcToCells(false, setup, talk, &summary);
+  fs::remove_all(copy, ec);
   if (summary.result != 1 || summary.error || summary.stop) {
     std::fprintf(stderr, "TLCIN failed\n");
     return 1;

@@ -389,6 +389,11 @@ int GoExtraction(utilib::Job& job, Drawing& drawing, const ExtractorSettings& se
     utilib::StopJob(job, settings.refused.StopText());
     return 0;
   }
+  // The drawing is read under its lock for the whole run, and by its cell index as it is now.
+  utilib::DrawingReadLocks reading;
+  if (!utilib::TakeDrawingForRead(job, reading, "", drawing.files.form.poolFolder) ||
+      !utilib::ReadCellIndexAgain(job, drawing.index))
+    return 0;
   os::TextWriter diag;
   diag.Open(db::ProperCasePath(kDiagnosticFile));
   Extraction x(job, drawing, MakeRunSwitches(settings));

@@ -146,6 +146,7 @@ class Run {
   RunOutcome& out_;
   drc::Rasteriser raster_;
   tlc::FileSink sink_;
+  utilib::DrawingReadLocks reading_;
   std::unique_ptr<tlc::TlcWriter> writer_;
   std::vector<RowWords> rows_;
   std::vector<TileBox> boxes_;
@@ -410,6 +411,9 @@ int Run::Go() {
     job_.ui->Box(job_.programName, s_.refused.StopText(), tell::Buttons::Ok);
     return 0;
   }
+  // The drawing is read under its lock for the whole run, and by its cell index as it is now.
+  if (!utilib::TakeDrawingForRead(job_, reading_, "", db_.form.poolFolder) || !utilib::ReadCellIndexAgain(job_, db_.index))
+    return 0;
 
   const int row = db::FindCell(db_.index, s_.Cell()) ? db_.index.foundRow : 0;
   if (row < 1) {
@@ -471,6 +475,10 @@ int Run::Go() {
   drc::TellSetAsideRecords(job_, raster_, db_.index);
   if (!whole) return Stop();
   WriteHeader();
+  // The file goes into its folder while no other program writes there or reads it.
+  reading_.Release();
+  os::FolderLock writing;
+  if (!utilib::TakeRunFolder(job_, writing, utilib::FolderOfFile(s_.OutputFile()), os::LockMode::kExclusive)) return 0;
   return sink_.Commit() && !writer_->Failed() ? 1 : 0;
 }
 

@@ -92,6 +92,21 @@ std::int64_t LargestDivisorNotAbove(std::int64_t g, std::int64_t limit) {
   return best;
 }
 
+bool OffQuarterTurn(double degrees) {
+  double r = std::fmod(degrees, 90.0);
+  if (r < 0) r += 90.0;
+  return r >= 0.1 && r <= 89.9;  // NaN: neither
+}
+
+int NearestQuarterTurns(double degrees) {
+  double r = std::fmod(degrees, 360.0);
+  if (r < 0) r += 360.0;
+  if (r > 45 && r <= 135) return 1;
+  if (r > 135 && r <= 225) return 2;
+  if (r > 225 && r <= 315) return 3;
+  return 0;
+}
+
 std::int64_t DoubledArea(const std::vector<TlcPoint>& p) {
   std::int64_t sum = 0;
   for (std::size_t i = 0; i + 1 < p.size(); ++i)

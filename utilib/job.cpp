@@ -3,10 +3,14 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "editor/db/cell_files.h"
+#include "editor/db/cell_index.h"
+#include "editor/db/folder_writes.h"
 #include "editor/tlc/writer.h"
+#include "platform/os/path.h"
 
 namespace utilib {
 
@@ -81,15 +85,60 @@ std::string RunLockPath(std::string_view program, std::string_view folder) {
 bool LockRunOutputs(Job& job) {
   const std::string path = RunLockPath(job.programName);
   std::string reason;
-  if (job.outputsLock.Acquire(path, os::LockMode::kExclusive, 0, &reason)) return true;
-  if (reason != os::kLockHeldReason) return true;
-  job.ui->SetDisplayTitle(Format("Waiting for Another %s Run to End ...", job.programName.c_str()));
-  if (job.outputsLock.Acquire(path, os::LockMode::kExclusive, os::kFolderLockWaitMs, &reason) ||
-      reason != os::kLockHeldReason)
-    return true;
-  RouteMessage(job, Format("Aborted ... Another %s Run is Writing its Report in this Folder", job.programName.c_str()),
+  if (!job.outputsLock.Acquire(path, os::LockMode::kExclusive, 0, &reason) && os::LockKeptByAnother(reason)) {
+    job.ui->SetDisplayTitle(Format("Waiting for Another %s Run to End ...", job.programName.c_str()));
+    job.outputsLock.Acquire(path, os::LockMode::kExclusive, os::kFolderLockWaitMs, &reason);
+  }
+  if (job.outputsLock.Held() || reason == os::kNoLockFileReason) return true;
+  if (os::LockKeptByAnother(reason)) {
+    RouteMessage(job, Format("Aborted ... Another %s Run is Writing its Report in this Folder", job.programName.c_str()),
+                 MessageKind::ReportAndBox, 0);
+    return false;
+  }
+  // A lock file closed to this user: another user's run would not be kept out.
+  std::string folder = os::CurrentFolder();
+  if (char* real = realpath(folder.c_str(), nullptr)) {
+    folder = real;
+    std::free(real);
+  }
+  const std::string shown = folder + "/" + os::kFolderLockName + "-" + job.programName;
+  RouteMessage(job, Format("Aborted ... Unable to Lock %s (%s)", shown.c_str(), reason.c_str()),
                MessageKind::ReportAndBox, 0);
   return false;
+}
+
+bool TakeRunFolder(Job& job, os::FolderLock& lock, std::string_view folder, os::LockMode mode) {
+  std::string refusal;
+  if (db::TakeFolder(lock, folder, mode, "Can't Continue", &refusal)) return true;
+  StopJob(job, refusal);
+  return false;
+}
+
+bool TakeDrawingForRead(Job& job, DrawingReadLocks& locks, std::string_view folder, std::string_view pool) {
+  if (!TakeRunFolder(job, locks.drawing, folder, os::LockMode::kShared)) return false;
+  return pool.empty() || TakeRunFolder(job, locks.pool, pool, os::LockMode::kShared);
+}
+
+bool ReadCellIndexAgain(Job& job, db::CellIndex& index, std::string_view folder) {
+  auto now = std::make_unique<db::CellIndex>();
+  std::string path(folder);
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+  switch (db::ReadCellIndexFile(*now, path + "CELLS6.DBD")) {
+    case 1:
+      index = *now;
+      return true;
+    case 0:
+      StopJob(job, "CELLS6.DBD is Missing");
+      return false;
+    default:
+      StopJob(job, "CELLS6.DBD is Damaged ... Can't Continue");
+      return false;
+  }
+}
+
+std::string FolderOfFile(std::string_view path) {
+  const std::size_t cut = path.find_last_of("\\/:");
+  return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut + 1));
 }
 
 bool OpenReport(Job& job, std::string_view path) {

@@ -14,6 +14,7 @@
 
 namespace db {
 struct AsideRecords;
+struct CellIndex;
 }
 
 namespace utilib {
@@ -79,9 +80,38 @@ std::string RunLockPath(std::string_view program, std::string_view folder = "");
 // Takes that lock of the job's program in the current folder for the rest of the job. While another
 // run holds it the display's title says so and the job waits, up to os::kFolderLockWaitMs; then the
 // job is refused: "Aborted ... Another PROGRAM Run is Writing its Report in this Folder" in a box,
-// false. A folder where no lock file can be made has no other run to wait for: true (the job's own
-// writes then say what fails).
+// false. A lock file closed to this user (another user's) refuses the job too: "Aborted ... Unable to
+// Lock PATH (REASON)". A folder where no file can be made has no other run to wait for: true (the
+// job's own writes then say what fails).
 bool LockRunOutputs(Job& job);
+
+// A run's hold on a folder it writes a drawing or TLC files in (exclusive), or reads them from
+// (shared), for as long as `lock` is held (db::TakeFolder). True when held, or where no file can be
+// made at all; else the refusal, ending "Can't Continue", in the report (when open) and a box, the
+// abort flag set, and false.
+bool TakeRunFolder(Job& job, os::FolderLock& lock, std::string_view folder, os::LockMode mode);
+
+// What a run that reads a drawing holds: its folder, and the pool folder its attached cells are read
+// from, both shared.
+struct DrawingReadLocks {
+  os::FolderLock drawing, pool;
+  void Release() {
+    pool.Release();
+    drawing.Release();
+  }
+};
+// Takes both (TakeRunFolder); no pool lock when `pool` is empty.
+bool TakeDrawingForRead(Job& job, DrawingReadLocks& locks, std::string_view folder, std::string_view pool);
+
+// The drawing's cell index read again (from `folder`'s CELLS6.DBD) by a run that holds the drawing:
+// another program may have added, removed or sorted cells since this program read it, and the cell
+// files the run reads must match it. False when it cannot be read, told ("CELLS6.DBD is Missing", or
+// "CELLS6.DBD is Damaged ... Can't Continue") in the report (when open) and a box, the abort flag
+// set; the index is then as it was.
+bool ReadCellIndexAgain(Job& job, db::CellIndex& index, std::string_view folder = "");
+
+// The folder part of a file's path: "D:\WORK\" of "D:\WORK\OUT.TLC", "" for a file of the current folder.
+std::string FolderOfFile(std::string_view path);
 
 // Yields to the user for the given time; Esc, Cancel or closing sets the abort flag.
 void ShowPause(Job& job, int milliseconds);

@@ -294,7 +294,9 @@ TEST_F(Flatten, RefusalsAndStops) {
   ui.pauses = 0;
   ui.cancelAtPause = 0;
   EXPECT_EQ(Run(Gate()), 0);
-  EXPECT_TRUE(std::filesystem::is_empty(dir.Path("FLAT")));
+  // Nothing written but the folder's lock file, which comes with the run.
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path("FLAT")))
+    EXPECT_EQ(e.path().filename(), ".mero-lock");
 }
 
 TEST(FlattenFolder, MissingDatabaseFilesAreNamed) {

@@ -91,6 +91,8 @@ class Exporter {
   ExportSettings& s_;
   std::string template_;
   utilib::MainFileName main_;
+  // The TLC files are read while no other program writes them.
+  os::FolderLock sourceLock_;
   utilib::CellList cells_;
   int writing_ = 0;  // the listed cell whose symbol is being written
   std::string cifLayer_;  // the layer the symbol's last "L" made current
@@ -341,6 +343,7 @@ int Exporter::Run(ExportResult* result) {
   }
   template_ = s_.textTemplate;
   main_ = {s_.tlcDrive, s_.tlcFolder, s_.mainCell, s_.tlcExtension};
+  if (!utilib::TakeRunFolder(job_, sourceLock_, main_.drive + main_.folder, os::LockMode::kShared)) return 0;
   utilib::SetItemText(job_, Format("Reading %s.TLC ...", s_.mainCell.c_str()), kExpOperation);
   tlc::TlcHeader header;
   if (!utilib::ReadCellTlcHeader(main_, s_.mainCell, utilib::CellFileExtension::MainElseTlc, header)) {

@@ -73,9 +73,14 @@ class Importer {
  private:
   void Stop(const std::string& text) { utilib::StopJob(job_, text); }
   void Note(const std::string& text) { utilib::ReportOnNextLine(job_, text, 2, kImpMessages); }
-  // A command refused or changed, with its own message: the run must not end as if it came in whole.
-  // A command counts once, however many things were told of it.
+  // A command refused, or converted otherwise than the file has it, with its own message: the run
+  // must not end as if it came in whole. A command counts once, however many things were told of it,
+  // and as refused when it was.
   void Refuse(const std::string& text) {
+    Note(text);
+    refused_ = true;
+  }
+  void Changed(const std::string& text) {
     Note(text);
     changed_ = true;
   }
@@ -108,10 +113,12 @@ class Importer {
   // The open cell file's header from what was written to it, its report line, and the file closed;
   // false when it could not be written (the run then stops).
   bool FinishCell(const utilib::StructureRow& row, double scale);
-  void Feature(std::int64_t raw) {
-    if (raw != 0) gcd_ = Gcd(gcd_, raw < 0 ? -raw : raw);
+  void Feature(double raw) {
+    // A number beyond 2^53 is not whole in a double; it shows no feature anyway.
+    const double a = std::fabs(raw);
+    if (a > 0 && a < 9007199254740992.0) gcd_ = Gcd(gcd_, static_cast<std::int64_t>(a));
   }
-  std::int32_t Tlc(std::int64_t raw) { return Hold(static_cast<double>(raw) * k_); }
+  std::int32_t Tlc(double raw) { return Hold(raw * k_); }
   // A TLC value, held at the limit of the TLC range when beyond it (the command is then told).
   std::int32_t Hold(double value) {
     if (!(value <= kTlcLimit && value >= -kTlcLimit)) {
@@ -144,6 +151,8 @@ class Importer {
   utilib::RankedHierarchy hierarchy_;
   std::vector<CifLayer> layers_;
   std::unique_ptr<utilib::ImporterTlc> tlc_;
+  // Held from the first look at the older files there to the last file written.
+  os::FolderLock destinationLock_;
 
   // The symbol being converted.
   bool inSymbol_ = false;
@@ -158,7 +167,8 @@ class Importer {
   bool roundTold_ = false;
   bool outsideTold_ = false;
   bool textsOutsideTold_ = false;
-  bool changed_ = false;       // the command being converted was refused or changed
+  bool refused_ = false;       // the command being converted was not converted
+  bool changed_ = false;       // it was converted, but changed
   bool held_ = false;          // a value of the command being converted was beyond the TLC range
   double heldMicrons_ = 0;     // the largest such value, in micrometres
   std::string callName_;       // of the call being converted
@@ -170,6 +180,7 @@ class Importer {
   std::int64_t fileMinimum_ = 1000;
   int tlcFiles_ = 0;
   int leftOut_ = 0;
+  int changedCommands_ = 0;
   int approximated_ = 0;
 };
 
@@ -397,9 +408,9 @@ void Importer::BeginSymbol(const CifCommand& c, std::size_t letters) {
   CifLexer lex = After(text_, c, letters);
   bool found = false;
   const std::int32_t n = lex.ReadCifInteger(&found);
-  std::int32_t a = lex.ReadCifInteger(), b = lex.ReadCifInteger();
-  if (a <= 0) a = 1;
-  if (b <= 0) b = 1;
+  double a = lex.ReadCifWhole(), b = lex.ReadCifWhole();
+  if (!(a > 0)) a = 1;
+  if (!(b > 0)) b = 1;
   inSymbol_ = true;
   writing_ = false;
   layer_ = 64;
@@ -425,6 +436,7 @@ void Importer::BeginSymbol(const CifCommand& c, std::size_t letters) {
     return;
   }
   c_ = 100.0 * b / a;
+  if (!std::isfinite(c_) || !(c_ > 0)) c_ = 100;
   scale_ = s_.scale > 0 ? s_.scale : c_;
   k_ = scale_ / c_;
   writing_ = true;
@@ -481,9 +493,9 @@ bool Importer::ReadPoints(CifLexer& lex, std::vector<Point>& points) {
   points.clear();
   for (;;) {
     bool found = false;
-    const std::int32_t x = lex.ReadCifInteger(&found);
+    const double x = lex.ReadCifWhole(&found);
     if (!found) return true;
-    const std::int32_t y = lex.ReadCifInteger(&found);
+    const double y = lex.ReadCifWhole(&found);
     if (!found) return false;
     Feature(x);
     Feature(y);
@@ -526,11 +538,11 @@ void Importer::WritePath(const std::vector<Point>& points, std::int32_t width) {
 
 void Importer::ConvertBox(const CifCommand& c) {
   CifLexer lex = After(text_, c, 1);
-  std::int32_t v[6] = {0, 0, 0, 0, 0, 0};
+  double v[6] = {0, 0, 0, 0, 0, 0};
   int count = 0;
   for (; count < 6; ++count) {
     bool found = false;
-    v[count] = lex.ReadCifInteger(&found);
+    v[count] = lex.ReadCifWhole(&found);
     if (!found) break;
   }
   if (count < 4) {
@@ -538,32 +550,32 @@ void Importer::ConvertBox(const CifCommand& c) {
     return;
   }
   for (int i = 0; i < 4; ++i) Feature(v[i]);
-  // Sizes and centre as they are; only the corners are held at the limit.
-  const auto exact = [&](std::int32_t raw) { return std::llround(static_cast<double>(raw) * k_); };
-  const std::int64_t length = std::llabs(exact(v[0]));
-  const std::int64_t width = std::llabs(exact(v[1]));
-  const std::int64_t cx = exact(v[2]), cy = exact(v[3]);
+  // Sizes and centre as they are (halves away from zero); only the corners are held at the limit.
+  const auto exact = [&](double raw) { return std::round(raw * k_); };
+  const double length = std::fabs(exact(v[0]));
+  const double width = std::fabs(exact(v[1]));
+  const double cx = exact(v[2]), cy = exact(v[3]);
   const bool turned = count >= 6 && !(v[5] == 0 && v[4] > 0) && !(v[4] == 0 && v[5] == 0);
   if (!turned) {
     // Integer halves, and the far side one length away, so no box loses a unit.
     tlc::TlcBox box;
     box.layer = layer_;
-    box.left = Hold(static_cast<double>(cx - length / 2));
-    box.right = Hold(static_cast<double>(cx - length / 2 + length));
-    box.bottom = Hold(static_cast<double>(cy - width / 2));
-    box.top = Hold(static_cast<double>(cy - width / 2 + width));
+    box.left = Hold(cx - std::trunc(length / 2));
+    box.right = Hold(cx - std::trunc(length / 2) + length);
+    box.bottom = Hold(cy - std::trunc(width / 2));
+    box.top = Hold(cy - std::trunc(width / 2) + width);
     tlc_->Writer().PutBox(box);
     return;
   }
-  const double norm = std::hypot(static_cast<double>(v[4]), static_cast<double>(v[5]));
+  const double norm = std::hypot(v[4], v[5]);
   const double cs = v[4] / norm, sn = v[5] / norm;
-  const double hl = static_cast<double>(length) / 2, hw = static_cast<double>(width) / 2;
+  const double hl = length / 2, hw = width / 2;
   const double corners[4][2] = {{-hl, -hw}, {hl, -hw}, {hl, hw}, {-hl, hw}};
   std::vector<Point> points;
   for (const auto& corner : corners) {
     const double x = std::trunc(cs * corner[0] - sn * corner[1]);
     const double y = std::trunc(sn * corner[0] + cs * corner[1]);
-    points.push_back({Hold(static_cast<double>(cx) + x), Hold(static_cast<double>(cy) + y)});
+    points.push_back({Hold(cx + x), Hold(cy + y)});
   }
   points.push_back(points.front());
   WritePath(points, 0);
@@ -577,7 +589,7 @@ void Importer::ConvertPolygon(const CifCommand& c) {
     Refuse(Format("Polygon of %s Skipped", Points(points.size()).c_str()));
     return;
   }
-  if (!even) Refuse(At("Polygon with an Odd Number of Coordinates ... Last Number Left out", points.front(), layer_));
+  if (!even) Changed(At("Polygon with an Odd Number of Coordinates ... Last Number Left out", points.front(), layer_));
   if (s_.closeOpenPoly && !(points.front() == points.back()) && points.size() < kMaxSymbolPoints)
     points.push_back(points.front());
   WritePath(points, 0);
@@ -586,7 +598,7 @@ void Importer::ConvertPolygon(const CifCommand& c) {
 void Importer::ConvertWire(const CifCommand& c) {
   CifLexer lex = After(text_, c, 1);
   bool found = false;
-  const std::int32_t raw = lex.ReadCifInteger(&found);
+  const double raw = lex.ReadCifWhole(&found);
   std::vector<Point> points;
   const bool even = found && ReadPoints(lex, points);
   if (points.size() < 2) {
@@ -595,7 +607,7 @@ void Importer::ConvertWire(const CifCommand& c) {
   }
   Feature(raw);
   const std::int32_t width = static_cast<std::int32_t>(std::abs(static_cast<std::int64_t>(Tlc(raw))));
-  if (!even) Refuse(At("Wire with an Odd Number of Coordinates ... Last Number Left out", points.front(), layer_));
+  if (!even) Changed(At("Wire with an Odd Number of Coordinates ... Last Number Left out", points.front(), layer_));
   if (wireType_ == 0) {  // flush ends, as the "98 0" before it says
     WritePath(points, width);
     return;
@@ -615,7 +627,7 @@ void Importer::ConvertWire(const CifCommand& c) {
     const double dx = static_cast<double>(end.x) - next.x, dy = static_cast<double>(end.y) - next.y;
     const double length = std::hypot(dx, dy);
     if (length == 0) {
-      Refuse(At("Vertex Coincidence", end, layer_));
+      Changed(At("Vertex Coincidence", end, layer_));
       return;
     }
     auto away = [](double v) { return std::trunc(v + (v < 0 ? -0.999 : 0.999)); };
@@ -636,7 +648,7 @@ void Importer::ConvertCall(const CifCommand& c) {
   }
   // The transforms apply in the order written.
   int code = 0;
-  std::int64_t tx = 0, ty = 0;
+  double tx = 0, ty = 0;
   bool approximated = false;
   auto apply = [&](int op) {
     code = db::ComposeOrientation(op, code);
@@ -645,7 +657,7 @@ void Importer::ConvertCall(const CifCommand& c) {
   while (!lex.AtEnd()) {
     const int ch = lex.ClassifyCifChar();
     if (ch == 'T') {
-      const std::int32_t x = lex.ReadCifInteger(), y = lex.ReadCifInteger();
+      const double x = lex.ReadCifWhole(), y = lex.ReadCifWhole();
       Feature(x);
       Feature(y);
       tx += x;
@@ -690,8 +702,8 @@ void Importer::ConvertCall(const CifCommand& c) {
   tlc::TlcCellRef ref;
   ref.name = name;
   ref.orientation = code;
-  ref.x = Hold(static_cast<double>(tx) * k_);
-  ref.y = Hold(static_cast<double>(ty) * k_);
+  ref.x = Hold(tx * k_);
+  ref.y = Hold(ty * k_);
   tlc_->Writer().PutCellRef(ref);
 }
 
@@ -714,17 +726,17 @@ void Importer::ConvertText(std::string_view command) {
           else textOnGuess = false;
         }
         break;
-      case TemplateField::Size: t.size = utilib::RoundTextSize15(lex.ReadCifInteger() * k_); break;
+      case TemplateField::Size: t.size = utilib::RoundTextSize15(lex.ReadCifWhole() * k_); break;
       case TemplateField::Orientation: t.orientation = lex.ReadCifInteger() & 7; break;
-      case TemplateField::X: t.x = Tlc(lex.ReadCifInteger()); break;
-      case TemplateField::Y: t.y = Tlc(lex.ReadCifInteger()); break;
+      case TemplateField::X: t.x = Tlc(lex.ReadCifWhole()); break;
+      case TemplateField::Y: t.y = Tlc(lex.ReadCifWhole()); break;
       case TemplateField::Text: t.text = piece; break;
       case TemplateField::Other: break;
     }
   }
   if (t.text.size() > tlc::kTextLength) {
     t.text.resize(tlc::kTextLength);
-    Refuse(At("Text Cut to 64 Characters", {t.x, t.y}, t.layer));
+    Changed(At("Text Cut to 64 Characters", {t.x, t.y}, t.layer));
   }
   if (textOnGuess) changed_ = true;
   t.vertexCount = t.text.empty() ? 2 : tlc::TextVertexCount(t.text.size());
@@ -754,7 +766,7 @@ void Importer::ConvertUserCommand(const CifCommand& c) {
       userCommandsTold_.push_back(number);
       Note(Format("User Command %s not Converted", number.c_str()));
     }
-    changed_ = true;
+    refused_ = true;
   }
 }
 
@@ -798,7 +810,7 @@ bool Importer::ConvertCifSymbols() {
       if (shape || text || (inSymbol_ && c.kind == 'C')) ++leftOut_;
       continue;
     }
-    held_ = changed_ = false;
+    held_ = refused_ = changed_ = false;
     const char* what = nullptr;
     switch (c.kind) {
       case 'L': {
@@ -813,8 +825,8 @@ bool Importer::ConvertCifSymbols() {
       case 'C': ConvertCall(c), what = "Call"; break;
       case 'R': {
         CifLexer body = After(text_, c, 1);
-        body.ReadCifInteger();
-        const std::int32_t x = body.ReadCifInteger(), y = body.ReadCifInteger();
+        body.ReadCifWhole();
+        const double x = body.ReadCifWhole(), y = body.ReadCifWhole();
         Refuse(At("Round Flash not Converted", {Tlc(x), Tlc(y)}, layer_));
         held_ = false;  // told already
         break;
@@ -825,9 +837,10 @@ bool Importer::ConvertCifSymbols() {
     }
     if (held_ && what) {
       const std::string kind = c.kind == 'C' ? "Call of " + callName_ : std::string(what);
-      Refuse(Format("%s in %s beyond the TLC Range ... Held at the Limit", kind.c_str(), CellName().c_str()));
+      Changed(Format("%s in %s beyond the TLC Range ... Held at the Limit", kind.c_str(), CellName().c_str()));
     }
-    if (changed_) ++leftOut_;
+    if (refused_) ++leftOut_;
+    else if (changed_) ++changedCommands_;
   }
   if (job_.abort) return false;
   if (inSymbol_) {
@@ -898,6 +911,7 @@ int Importer::Run(ImportResult* result, std::string* text) {
 
   utilib::SetItemText(job_, "Analyzing Cell Hierarchy ...", kImpOperation);
   if (!RankCifSymbols()) return 0;
+  if (!utilib::TakeRunFolder(job_, destinationLock_, s_.tlcFolder, os::LockMode::kExclusive)) return 0;
   if (!utilib::RankWithPreviousFiles(job_, names_, hierarchy_, s_.tlcFolder, s_.scale)) return 0;
 
   if (!utilib::OpenConversionReport(job_, s_.reportFile, "CIF to TLC Conversion Report")) {
@@ -929,6 +943,7 @@ int Importer::Run(ImportResult* result, std::string* text) {
     result->tlcFiles = tlcFiles_;
     result->minFeature = static_cast<double>(fileMinimum_) / c_;
     result->leftOut = leftOut_;
+    result->changed = changedCommands_;
     result->approximated = approximated_;
   }
   return 1;
@@ -937,7 +952,8 @@ int Importer::Run(ImportResult* result, std::string* text) {
 }  // namespace
 
 std::string ImportCompletedText(const ImportResult& result) {
-  return utilib::ImportEndText(result.tlcFiles, result.leftOut, "Commands not Converted", result.approximated);
+  return utilib::ImportEndText(result.tlcFiles, result.leftOut, "Commands not Converted", result.approximated,
+                               result.changed, "Commands Changed");
 }
 
 int ImportCif(utilib::Job& job, ImportSettings& settings, const utilib::NewNameAsker& askName,

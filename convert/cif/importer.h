@@ -29,6 +29,8 @@ struct ImportResult {
   int tlcFiles = 0;
   double minFeature = 0;  // micrometres
   int leftOut = 0;        // commands not converted: refused with a report line, or outside any cell
+  int changed = 0;        // commands converted changed: held at the TLC limit, round ends made square,
+                          // texts cut, numbers left out, layers taken by part of their name
   int approximated = 0;   // calls turned off a quarter turn, placed as plain instances
 };
 
@@ -42,7 +44,7 @@ int ImportCifText(utilib::Job& job, ImportSettings& settings, const utilib::NewN
                   std::string text, ImportResult* result = nullptr);
 
 // "Completed ... %d TLC Files Made", or "Some Error Occurred ..." with the counts of commands left
-// out and calls approximated when there are any.
+// out, commands changed and calls approximated when there are any.
 std::string ImportCompletedText(const ImportResult& result);
 
 }  // namespace cif

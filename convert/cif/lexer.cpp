@@ -47,6 +47,15 @@ std::uint64_t CollectDigits(CifLexer& lex) {
   return value;
 }
 
+// The same without a limit.
+double CollectWholeDigits(CifLexer& lex) {
+  double value = 0;
+  while (ClassOf(lex.Peek()) == kDigit) value = value * 10 + (lex.ClassifyCifChar() - '0');
+  const int next = ClassOf(lex.Peek());
+  if (lex.Peek() >= 0 && (next == kBlank || next == kSemicolon)) lex.ClassifyCifChar();
+  return value;
+}
+
 // Moves to the first digit; false at a ";" (read), an upper-case letter or the end. Counts the
 // minus signs passed.
 bool SkipToDigit(CifLexer& lex, bool* negative) {
@@ -83,6 +92,15 @@ std::int32_t CifLexer::ReadCifInteger(bool* found) {
   std::uint64_t v = CollectDigits(*this);
   if (v > 0x7FFFFFFFull) v = 0x7FFFFFFFull;
   return negative ? -static_cast<std::int32_t>(v) : static_cast<std::int32_t>(v);
+}
+
+double CifLexer::ReadCifWhole(bool* found) {
+  bool negative = false;
+  const bool any = SkipToDigit(*this, &negative);
+  if (found) *found = any;
+  if (!any) return 0;
+  const double v = CollectWholeDigits(*this);
+  return negative ? -v : v;
 }
 
 std::string CifLexer::ReadCifName(bool importer) {

@@ -46,6 +46,10 @@ class CifLexer {
   std::uint32_t ReadCifNumber(bool* found = nullptr);
   // The same, taking a "-" anywhere before the digits as the sign.
   std::int32_t ReadCifInteger(bool* found = nullptr);
+  // The same as the file has it, however many digits (exact up to 2^53): a coordinate or size that
+  // no 32 bits hold may still fit the TLC range at a small scale, and is told by its true value
+  // where it does not.
+  double ReadCifWhole(bool* found = nullptr);
   // Skips blanks, then collects upper-case letters and digits (the importer's variant also lower-case
   // letters, "_" and "$"); other characters are passed over. Ends at the first blank after at least
   // one collected character, or at ";" (read).

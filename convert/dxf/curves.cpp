@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "utilib/import_geometry.h"
+
 namespace dxf {
 
 namespace {
@@ -62,23 +64,12 @@ std::vector<Point2> BulgePoints(Point2 a, Point2 b, double bulge, double segment
 
 int DxfOrientation(bool mirrorX, bool mirrorY, double rotation) {
   int mirror = mirrorY ? 4 : 0;
-  int turns = 0;
+  int turns = utilib::NearestQuarterTurns(rotation);
   if (mirrorX) {
     mirror ^= 4;
     turns += 2;
   }
-  double r = std::fmod(rotation, 360);
-  if (r < 0) r += 360;
-  if (r > 45 && r <= 135) turns += 1;
-  else if (r > 135 && r <= 225) turns += 2;
-  else if (r > 225 && r <= 315) turns += 3;
   return mirror | (turns & 3);
-}
-
-bool OffQuarterTurn(double rotation) {
-  double r = std::fmod(rotation, 90);
-  if (r < 0) r += 90;
-  return r > 0.1 && r < 89.9;
 }
 
 }  // namespace dxf

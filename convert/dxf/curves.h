@@ -26,10 +26,8 @@ constexpr double kMaxBulge = 2.414213562;
 std::vector<Point2> BulgePoints(Point2 a, Point2 b, double bulge, double segmentAngle);
 
 // Orientation code of an insert or a text: mirrors in x and y (scale factors below 0, or text
-// generation flags) and the rotation in degrees, snapped to the nearest quarter turn.
+// generation flags) and the rotation in degrees, snapped to the nearest quarter turn
+// (utilib::NearestQuarterTurns; utilib::OffQuarterTurn tells when that only approximates it).
 int DxfOrientation(bool mirrorX, bool mirrorY, double rotation);
-
-// True when a rotation is no multiple of 90 degrees: the snapped code only approximates it.
-bool OffQuarterTurn(double rotation);
 
 }  // namespace dxf

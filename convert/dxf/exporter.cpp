@@ -114,6 +114,8 @@ class Exporter {
   ExportSettings& s_;
   DxfWriter* out_ = nullptr;
   utilib::MainFileName main_;
+  // The TLC files are read while no other program writes them.
+  os::FolderLock sourceLock_;
   utilib::CellList cells_;
   double scale_ = 1;
   std::string unit_ = "um";
@@ -293,6 +295,7 @@ bool Exporter::WriteCell(const utilib::CellListEntry& cell, bool main) {
 int Exporter::Run(ExportResult* result) {
   utilib::SetItemText(job_, "Reading TLC Header ...", kExpOperation);
   main_ = {s_.tlcDrive, s_.tlcFolder, s_.mainCell, ".TLC"};
+  if (!utilib::TakeRunFolder(job_, sourceLock_, main_.drive + main_.folder, os::LockMode::kShared)) return 0;
   tlc::TlcHeader header;
   if (!utilib::ReadCellTlcHeader(main_, s_.mainCell, utilib::CellFileExtension::Tlc, header)) {
     Stop("Main TLC file is Missing ... Can't Continue");

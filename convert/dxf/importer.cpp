@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -9,11 +10,11 @@
 
 #include "convert/dxf/curves.h"
 #include "convert/dxf/group_reader.h"
-#include "utilib/import_geometry.h"
 #include "editor/db/records.h"
 #include "editor/tlc/records.h"
 #include "editor/tlc/run.h"
 #include "platform/os/textfile.h"
+#include "utilib/import_geometry.h"
 #include "utilib/importer_tlc.h"
 
 namespace dxf {
@@ -32,6 +33,15 @@ constexpr std::size_t kMaxPolylinePoints = std::size_t{1} << 22;
 bool IsLayoutBlock(const std::string& upper) {
   return upper == "*MODEL_SPACE" || upper == "$MODEL_SPACE" || upper.rfind("*PAPER_SPACE", 0) == 0 ||
          upper.rfind("$PAPER_SPACE", 0) == 0;
+}
+
+// Layer 0 is the one whose entities, inside a block, take the layer of the block's insert.
+bool IsLayerZero(std::string_view layer) { return layer == "0"; }
+
+// The layer of an item as its group 8 gives it; an item without one stands on layer 0, as DXF has it.
+std::string LayerOfItem(const DxfItem& item) {
+  const DxfGroup* g = item.Find(8);
+  return g ? std::string(g->Word()) : std::string("0");
 }
 
 double RealOr(const DxfItem& item, int code, double otherwise) {
@@ -68,6 +78,7 @@ class Importer {
  private:
   // Hierarchy.
   bool ScanHierarchy();
+  void ResolveInsertLayers();
   int Find(const std::string& upper) const {
     auto it = idOf_.find(upper);
     return it == idOf_.end() ? -1 : it->second;
@@ -92,6 +103,8 @@ class Importer {
   void Text(const DxfItem& item);
   void Insert(const DxfItem& item);
   void FinishPolyline();
+  // The end of an entity: counted once as changed, whatever was told of it.
+  void EndEntity();
   bool WriteTokenCells();
   void Losing(const std::string& name) {
     losing_ = true;
@@ -128,6 +141,7 @@ class Importer {
   void NoSize(const char* word) {
     ++unconverted_[std::string(word) + " OF NO SIZE"];
     ++leftOut_;
+    entityLeftOut_ = true;
     clamped_ = false;
   }
   db::PathPoint Db(const Point2& p) const { return {Length(p.x - baseX_), Length(p.y - baseY_)}; }
@@ -143,11 +157,12 @@ class Importer {
   void Refuse(const std::string& text) {
     Note(text);
     ++leftOut_;
+    entityLeftOut_ = true;
   }
   // An entity written otherwise than the file has it.
   void Changed(const std::string& text) {
     Note(text);
-    ++changed_;
+    entityChanged_ = true;
   }
   tlc::TlcWriter& W() { return tlc_->Writer(); }
 
@@ -165,6 +180,8 @@ class Importer {
   int entitiesId_ = -1;
 
   std::unique_ptr<utilib::ImporterTlc> tlc_;
+  // Held from the first look at the older files there to the last file written.
+  os::FolderLock destinationLock_;
   std::vector<char> written_;
   int currentId_ = -1;
   bool converting_ = false;
@@ -175,6 +192,28 @@ class Importer {
   int leftOut_ = 0;
   int approximated_ = 0;
   int changed_ = 0;
+  // What was told of the entity being converted: it counts once.
+  bool entityChanged_ = false, entityLeftOut_ = false;
+
+  // Every insert of a block read (in the ENTITIES section and in blocks defined once): the block, the
+  // block it stands in (-1 for the drawing) and its layer.
+  struct InsertUse {
+    std::string block;
+    int holder;
+    std::string layer;
+  };
+  std::vector<InsertUse> uses_;
+  // By block id, the layers its inserts stand on, at most kShownLayers of them (`moreLayers_` when
+  // there are more): where the block's entities on layer 0 go.
+  static constexpr std::size_t kShownLayers = 6;
+  std::vector<std::vector<std::string>> insertLayers_;
+  std::vector<char> moreLayers_;
+  // The block being converted: the layer its entities on layer 0 take ("" when they stay), whether
+  // its inserts stand on several layers, and how many of them went either way.
+  std::string zeroTaken_;
+  bool zeroMixed_ = false;
+  bool entityOnZero_ = false;
+  int zeroTakenCount_ = 0, zeroKeptCount_ = 0;
   mutable bool clamped_ = false;  // a value of the entity being written was beyond the TLC range
   mutable double clampLargest_ = 0, runClampLargest_ = 0;  // the largest of them, in TLC units
   // A block not converted though the user kept it (defined a second time, past the table's
@@ -205,13 +244,27 @@ bool Importer::ScanHierarchy() {
   DxfScanner scanner(text_);
   DxfItem item;
   bool inBlock = false, skip = false;
+  int current = -1;          // the block being read
+  bool usesCount = false;    // its inserts are converted: its first definition
+  int entitiesSections = 0;  // only the first is converted
+  std::vector<char> defined;
   unsigned items = 0;
   auto endBlock = [&] {
     if (inBlock && !skip) hierarchy_.EndDefinition(table_);
     inBlock = skip = false;
   };
+  auto insertName = [](const DxfItem& insert) {
+    const DxfGroup* g = insert.Find(2);
+    return tlc::UpperCase(g ? g->Word() : std::string_view());
+  };
   while (!job_.abort && scanner.NextDxfItem(item)) {
     if ((++items & 1023) == 0) utilib::PollEscape(job_);
+    if (item.section == DxfSection::Entities) {
+      endBlock();
+      if (item.word == "SECTION") ++entitiesSections;
+      else if (item.word == "INSERT" && entitiesSections == 1) uses_.push_back({insertName(item), -1, LayerOfItem(item)});
+      continue;
+    }
     if (item.section != DxfSection::Blocks) {
       endBlock();
       continue;
@@ -232,13 +285,17 @@ bool Importer::ScanHierarchy() {
         continue;
       }
       hierarchy_.BeginDefinition(table_, id, known < 0);
+      if (defined.size() <= static_cast<std::size_t>(id)) defined.resize(static_cast<std::size_t>(id) + 1, 0);
+      usesCount = !defined[id];
+      defined[id] = 1;
+      current = id;
     } else if (item.word == "ENDBLK") {
       endBlock();
     } else if (item.word == "INSERT" && inBlock && !skip) {
-      const DxfGroup* g = item.Find(2);
-      const std::string name = tlc::UpperCase(g ? g->Word() : std::string_view());
+      const std::string name = insertName(item);
       const int known = Find(name);
       hierarchy_.Place(table_, known >= 0 ? known : AddRow(name), known < 0);
+      if (usesCount) uses_.push_back({name, current, LayerOfItem(item)});
     }
   }
   endBlock();
@@ -275,7 +332,52 @@ bool Importer::ScanHierarchy() {
   utilib::StructureRow& entities = Row(entitiesId_);
   entities.rank = highest + 1;
   entities.found = true;
+  ResolveInsertLayers();
   return true;
+}
+
+// By the convention of DXF an entity on layer 0 inside a block stands on the layer of the block's
+// insert, and an insert on layer 0 inside another block on that block's: the layers each block's
+// entities on layer 0 stand on, from the drawing down.
+void Importer::ResolveInsertLayers() {
+  const std::size_t n = rowOfId_.size();
+  std::vector<std::vector<const InsertUse*>> usesOf(n);
+  for (const InsertUse& use : uses_) {
+    const int id = Find(use.block);
+    if (id >= 0) usesOf[static_cast<std::size_t>(id)].push_back(&use);
+  }
+  insertLayers_.assign(n, {});
+  moreLayers_.assign(n, 0);
+  std::vector<char> state(n, 0);  // 1 while being worked out, 2 when done
+  const std::function<void(int)> resolve = [&](int id) {
+    const std::size_t i = static_cast<std::size_t>(id);
+    state[i] = 1;
+    std::vector<std::string>& out = insertLayers_[i];
+    auto add = [&](const std::string& layer) {
+      for (const std::string& have : out)
+        if (have.size() == layer.size() && SameWord(layer, tlc::UpperCase(have))) return;
+      if (out.size() < kShownLayers) out.push_back(layer);
+      else moreLayers_[i] = 1;
+    };
+    for (const InsertUse* use : usesOf[i]) {
+      if (!IsLayerZero(use->layer) || use->holder < 0) {
+        add(use->layer);
+        continue;
+      }
+      const std::size_t h = static_cast<std::size_t>(use->holder);
+      if (state[h] == 0) resolve(use->holder);
+      // A block placed nowhere (or in itself) keeps layer 0 for what stands on it.
+      if (state[h] == 1 || insertLayers_[h].empty()) {
+        add("0");
+        continue;
+      }
+      for (const std::string& layer : insertLayers_[h]) add(layer);
+      if (moreLayers_[h]) moreLayers_[i] = 1;
+    }
+    state[i] = 2;
+  };
+  for (std::size_t id = 0; id < n; ++id)
+    if (state[id] == 0) resolve(static_cast<int>(id));
 }
 
 void Importer::WriteLabel(const std::string& text, std::int32_t x, std::int32_t y) {
@@ -293,6 +395,14 @@ void Importer::BeginCell(int id) {
   currentId_ = id;
   converting_ = false;
   baseX_ = baseY_ = 0;
+  zeroTaken_.clear();
+  zeroMixed_ = false;
+  zeroTakenCount_ = zeroKeptCount_ = 0;
+  if (id != entitiesId_ && static_cast<std::size_t>(id) < insertLayers_.size()) {
+    const std::vector<std::string>& layers = insertLayers_[static_cast<std::size_t>(id)];
+    if (layers.size() > 1 || moreLayers_[static_cast<std::size_t>(id)]) zeroMixed_ = true;
+    else if (layers.size() == 1 && !IsLayerZero(layers[0])) zeroTaken_ = layers[0];
+  }
   if (written_[id]) {
     Note(Format("Block %s Defined Twice ... Second Skipped", Row(id).foreignName.c_str()));
     Losing(Row(id).foreignName);
@@ -343,6 +453,17 @@ void Importer::EndCell() {
   }
   converting_ = false;
   utilib::StructureRow& row = Row(currentId_);
+  if (zeroTakenCount_ > 0)
+    Note(Format("%d Entities on Layer 0 of Block %s Put on Layer %s of its Inserts", zeroTakenCount_,
+                row.foreignName.c_str(), zeroTaken_.c_str()));
+  if (zeroKeptCount_ > 0) {
+    std::string layers;
+    for (const std::string& layer : insertLayers_[static_cast<std::size_t>(currentId_)])
+      layers += (layers.empty() ? "" : ", ") + layer;
+    if (moreLayers_[static_cast<std::size_t>(currentId_)]) layers += ", ...";
+    Note(Format("%d Entities on Layer 0 of Block %s Kept on Layer 0 ... its Inserts Stand on Layers %s",
+                zeroKeptCount_, row.foreignName.c_str(), layers.c_str()));
+  }
   currentId_ = -1;
   tlc::TlcRecordCounts counts = W().Counts();
   if (counts.boxes + counts.paths + counts.texts + counts.cellRefs == 0) {
@@ -380,7 +501,11 @@ bool Importer::EntityLayer(const DxfItem& item, int& layer) {
     layer = 64;
     return true;
   }
-  const std::string name(g->Word());
+  std::string name(g->Word());
+  if (IsLayerZero(name) && (!zeroTaken_.empty() || zeroMixed_)) {
+    entityOnZero_ = true;
+    if (!zeroTaken_.empty()) name = zeroTaken_;
+  }
   layer = layers_.MapDxfLayer(s_, name);
   if (layer != 0) return true;
   // Either answer stops the run: leaving the layer out would lose its entities unseen.
@@ -518,7 +643,9 @@ void Importer::Text(const DxfItem& item) {
   const db::PathPoint at = Db(PointOf(item, 10));
   text.x = at.x;
   text.y = at.y;
-  text.orientation = DxfOrientation(flags & 2, flags & 4, RealOr(item, 50, 0));
+  const double rotation = RealOr(item, 50, 0);
+  text.orientation = DxfOrientation(flags & 2, flags & 4, rotation);
+  if (utilib::OffQuarterTurn(rotation)) Changed(At(utilib::kTextTurnedText, at, layer));
   text.text = t ? t->value : std::string();
   if (text.text.size() > tlc::kTextLength) {
     text.text.resize(tlc::kTextLength);
@@ -546,7 +673,7 @@ void Importer::Insert(const DxfItem& item) {
   const utilib::StructureRow& row = Row(id);
   if (!row.found && !row.tlcPresent) Note(Format("Block %s is Missing", name.c_str()));
   const bool approximated =
-      OffQuarterTurn(rotation) || std::fabs(std::fabs(sx) - 1) > 1e-9 || std::fabs(std::fabs(sy) - 1) > 1e-9;
+      utilib::OffQuarterTurn(rotation) || std::fabs(std::fabs(sx) - 1) > 1e-9 || std::fabs(std::fabs(sy) - 1) > 1e-9;
   if (approximated) Note(Format("Non-orthogonal/scaled instance of %s approximated", name.c_str()));
   const long columns = std::max(IntegerOr(item, 70, 1), 1), rows = std::max(IntegerOr(item, 71, 1), 1);
   if (columns * rows > db::kRefLimit) {
@@ -576,7 +703,15 @@ void Importer::FinishPolyline() {
   if (!polyline_.active) return;
   Polyline& pl = polyline_;
   pl.active = false;
-  if (pl.skip || pl.vertices.empty()) return;
+  if (pl.skip || pl.vertices.empty()) {
+    EndEntity();
+    return;
+  }
+  // However the polyline ends, written, refused or of no size, it is counted once.
+  struct Ending {
+    Importer* importer;
+    ~Ending() { importer->EndEntity(); }
+  } ending{this};
   clamped_ = false;
   clampLargest_ = 0;
   if (pl.flags & (16 | 64)) {
@@ -623,9 +758,22 @@ void Importer::FinishPolyline() {
     clamped_ = false;
     return;
   }
-  if (limited) ++changed_;
+  if (limited) entityChanged_ = true;
   WritePieces(pl.layer, width, p);
   TellHeld("POLYLINE");
+}
+
+void Importer::EndEntity() {
+  if (!entityLeftOut_) {
+    if (entityOnZero_ && zeroMixed_) {
+      ++zeroKeptCount_;
+      entityChanged_ = true;
+    } else if (entityOnZero_) {
+      ++zeroTakenCount_;
+    }
+    if (entityChanged_) ++changed_;
+  }
+  entityChanged_ = entityLeftOut_ = entityOnZero_ = false;
 }
 
 void Importer::Entity(const DxfItem& item) {
@@ -657,8 +805,10 @@ void Importer::Entity(const DxfItem& item) {
   } else if (w != "SEQEND") {
     ++unconverted_[w];
     ++leftOut_;
+    entityLeftOut_ = true;
   }
   TellHeld(w);
+  EndEntity();
 }
 
 bool Importer::ConvertDxf() {
@@ -754,7 +904,9 @@ int Importer::Run(ImportResult* result, std::string* text) {
     Stop(problem);
     return 0;
   }
-  if (!utilib::CheckDestination(job_, s_.tlcFolder)) return 0;
+  if (!utilib::TakeRunFolder(job_, destinationLock_, s_.tlcFolder, os::LockMode::kExclusive) ||
+      !utilib::CheckDestination(job_, s_.tlcFolder))
+    return 0;
 
   if (!ScanHierarchy()) return 0;
   utilib::MakeCellNames(job_, table_, ask_);

@@ -75,6 +75,8 @@ class Exporter {
   ExportSettings& s_;
   GdsWriter* out_ = nullptr;
   utilib::MainFileName main_;
+  // The TLC files are read while no other program writes them.
+  os::FolderLock sourceLock_;
   utilib::CellList cells_;
   int writing_ = 0;  // the listed cell whose structure is being written
   double scale_ = 1;  // S
@@ -372,6 +374,7 @@ int Exporter::Run(ExportResult* result) {
   }
   utilib::SetItemText(job_, Format("Reading %s.TLC ...", s_.mainCell.c_str()), kExpOperation);
   main_ = {s_.tlcDrive, s_.tlcFolder, s_.mainCell, s_.tlcExtension};
+  if (!utilib::TakeRunFolder(job_, sourceLock_, main_.drive + main_.folder, os::LockMode::kShared)) return 0;
   tlc::TlcHeader header;
   if (!utilib::ReadCellTlcHeader(main_, s_.mainCell, utilib::CellFileExtension::Main, header)) {
     Stop("Main TLC file is Missing ... Can't Continue");

@@ -44,19 +44,11 @@ constexpr int kTextLineLimit = 64;
 constexpr long long kFlatRecordLimit = 20000000;
 
 // An ANGLE within 0.1 degree of a quarter turn counts as that turn: the quarter turns in *turns
-// and true, or false for an angle between them.
+// and true, or false (and no turn) for an angle between them.
 bool QuarterTurns(double degrees, int* turns) {
-  double a = std::fmod(degrees, 360.0);
-  if (a < 0) a += 360.0;
-  *turns = 0;
-  if (std::fabs(a) < 0.1 || std::fabs(a - 360) < 0.1) return true;
-  for (int q = 1; q <= 3; ++q) {
-    if (std::fabs(a - 90.0 * q) < 0.1) {
-      *turns = q;
-      return true;
-    }
-  }
-  return false;
+  const bool exact = !utilib::OffQuarterTurn(degrees);
+  *turns = exact ? utilib::NearestQuarterTurns(degrees) : 0;
+  return exact;
 }
 
 // What a file is when its first bytes are no GDSII stream: a message, or "" when they are one (or
@@ -67,8 +59,9 @@ std::string HeadProblem(std::string_view head) {
   std::size_t i = 0;
   while (i + 1 < head.size() && head[i] == 0 && head[i + 1] == 0) i += 2;
   if (i + 4 > head.size()) return "";
-  // Every stream begins with its HEADER record: six bytes, type 0, two-byte integer.
-  if (head.substr(i, 4) == std::string_view("\0\x06\0\x02", 4)) return "";
+  // Every stream begins with its HEADER record: type 0, two-byte integer. A length other than six
+  // makes it a damaged stream, which the reader tells with the record's header.
+  if (head[i + 2] == 0 && head[i + 3] == 2) return "";
   return "GDS File is not a GDSII Stream ... Can't Continue";
 }
 
@@ -132,10 +125,7 @@ struct Placement {
   bool Orthogonal() const { return std::fabs(mag - 1) < 1e-12 && QuarterTurn(); }
   bool QuarterTurn() const { return std::fmod(angle, 90.0) == 0; }
   // The TLC orientation code nearest to it.
-  int Orientation() const {
-    const int turns = static_cast<int>(std::lround(angle / 90)) & 3;
-    return (mirror ? 4 : 0) | turns;
-  }
+  int Orientation() const { return (mirror ? 4 : 0) | utilib::NearestQuarterTurns(angle); }
 };
 
 struct RawPoint {
@@ -340,6 +330,8 @@ class Importer {
   std::int64_t gcd_ = 0;
 
   std::unique_ptr<utilib::ImporterTlc> tlc_;
+  // Held from the first look at the older files there to the last file written.
+  os::FolderLock destinationLock_;
   Element el_;
   std::vector<std::int32_t> pieceX_, pieceY_;  // the vertices of a path record, kept from path to path
   int currentId_ = -1;
@@ -1152,16 +1144,21 @@ void Importer::WriteText() {
   double size = row < 0 ? 15 : s_.rows[row].size;
   if (flags.mag) size *= el_.mag;
   if (row < 0 || (!flags.mag && el_.mag != 1.0)) TellTextSizeNotHeld(row, size);
-  int orientation = el_.Orientation();
+  // A TLC text turns by quarters only: its own angle, or what a flattened placement makes of it,
+  // goes to the nearest, told.
+  const Placement own = el_.At(0, 0);
+  int orientation = own.Orientation();
+  bool turned = el_.offGrid;
   bool changed = el_.longString;
   if (place_) {
     size *= place_->mag;
-    const Placement placed = place_->Then(Placement::Of(0, 0, 1, 90.0 * el_.turns, el_.mirror));
+    const Placement placed = place_->Then(Placement::Of(0, 0, 1, own.angle, el_.mirror));
     orientation = placed.Orientation();
-    if (!placed.QuarterTurn()) {
-      Note(At("Text Turned to the Nearest Quarter", at, el_.layer));
-      changed = true;
-    }
+    turned = utilib::OffQuarterTurn(placed.angle);
+  }
+  if (turned) {
+    Note(At(utilib::kTextTurnedText, at, el_.layer));
+    changed = true;
   }
   const std::int32_t tlcSize = utilib::RoundTextSize15(size);
 
@@ -1347,7 +1344,9 @@ int Importer::Run(ImportResult* result, std::string* given) {
     Stop(problem);
     return 0;
   }
-  if (!utilib::CheckDestination(job_, s_.tlcFolder)) return 0;
+  if (!utilib::TakeRunFolder(job_, destinationLock_, s_.tlcFolder, os::LockMode::kExclusive) ||
+      !utilib::CheckDestination(job_, s_.tlcFolder))
+    return 0;
 
   if (!ScanGdsHierarchy()) return 0;
   if (!LoadFlatBodies()) return 0;

@@ -25,10 +25,12 @@ MapLine ParseLayerMapLine(std::string_view line, LayerMapEntry* entry, std::stri
 
 class LayerMap {
  public:
-  // The map from the text of a file. "" when every line was read; else the message that names the
-  // first line that was not (`file` is the name shown in it).
-  std::string Parse(std::string_view text, std::string_view file);
-  // The same from a file; a file that cannot be opened is named as missing.
+  // The map from the bytes of a file, as text editors write it (a byte-order mark, UTF-16, any line
+  // ending). "" when every line was read; else the message that names the first line that was not
+  // (`file` is the name shown in it), with what is unprintable in it shown as \xNN.
+  std::string Parse(std::string_view bytes, std::string_view file);
+  // The same from a file; one that cannot be read is told as missing, a folder, too long, or with
+  // the system's reason.
   std::string Load(std::string_view path);
 
   bool Empty() const { return entries_.empty(); }

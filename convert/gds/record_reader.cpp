@@ -259,10 +259,11 @@ bool GdsReader::Next(GdsRecord& record) {
   if (lastType_ > kMaxRecordType) return Fail(ReadStatus::kTooManyNulls);
   if (lastDataType_ > kMaxDataType) return Fail(ReadStatus::kDataTypeError);
   if (lastLength_ < 4) return Fail(ReadStatus::kWrongLength);
-  if (!Hold(static_cast<std::size_t>(lastLength_)))
-    return Fail(status_ == ReadStatus::kOk ? ReadStatus::kUnexpectedEnd : status_);
+  // A header that cannot be right is told as such, also when the file ends before its length.
   const std::size_t dataSize = static_cast<std::size_t>(lastLength_) - 4;
   if (!Check(dataSize)) return false;
+  if (!Hold(static_cast<std::size_t>(lastLength_)))
+    return Fail(status_ == ReadStatus::kOk ? ReadStatus::kUnexpectedEnd : status_);
 
   record.length = lastLength_;
   record.type = lastType_;

@@ -225,6 +225,35 @@ TEST(Machine, MapWindowShowsMapsAndCopiesGoToNumberedFiles) {
   EXPECT_EQ(view.closed, 1);
 }
 
+// Every map an area shows goes over one picture, framed when the area's picture began: a flag an
+// earlier map showed on the guard window's edge stays in sight, and in the copy, after a later map.
+TEST(Machine, ALaterMapOfTheAreaKeepsWhatAnEarlierShowedOnTheFrames) {
+  Bench b;  // a guard band of 40 pixels: its frame lies 20 picture pixels in
+  SetMapPixel(b.maps.R, 40, 100, 1);  // the guard window's first column
+  SetMapPixel(b.maps.R, 200, 40, 1);  // its first row
+  SetMapPixel(b.maps.R, 0, 300, 1);   // the map's own first column, on the outer frame
+  ClearMap(b.maps.S);
+  SetMapPixel(b.maps.S, 400, 200, 1);
+  ASSERT_EQ(b.m->ExecOperator("DSPR,R"), 1);
+  ASSERT_EQ(b.m->ExecOperator("DSPS,G"), 1);
+  ASSERT_EQ(b.m->ExecOperator("SCPY"), 1);
+  PcxMap pcx;
+  ASSERT_EQ(ReadPcxMap("TOP_2_1.PCX", false, pcx), PcxRead::Ok);
+  struct Spot {
+    const char* what;
+    int row, column;
+    std::uint32_t colour;
+  };
+  for (const gfx::Surface* picture : {&b.m->mapper, &pcx.picture})
+    for (Spot s : {Spot{"flag on the guard frame's column", kFrameBottom - 50, kFrameLeft + 20, 0xFF0000},
+                   Spot{"flag on the guard frame's row", kFrameBottom - 20, kFrameLeft + 100, 0xFF0000},
+                   Spot{"flag on the outer frame", kFrameBottom - 150, kFrameLeft, 0xFF0000},
+                   Spot{"the later map", kFrameBottom - 100, kFrameLeft + 200, 0x00FF00},
+                   Spot{"the guard frame beside the flags", kFrameBottom - 51, kFrameLeft + 20, 0xBFBFBF},
+                   Spot{"the outer frame beside them", kFrameBottom - 151, kFrameLeft, 0xFFFFFF}})
+      EXPECT_EQ(picture->Row(s.row)[s.column], s.colour) << s.what << (picture == &pcx.picture ? " (copy)" : "");
+}
+
 // A run that keeps the old report numbers its copies after the highest of these; a name of another
 // cell or check, or not a number, must not count.
 TEST(Machine, LastMapNumberCountsOnlyTheCellsMapsOfTheCheck) {

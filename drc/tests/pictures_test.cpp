@@ -24,8 +24,8 @@ TEST(Pictures, MapAtHalfSizeThinnedByItsDensity) {
   FillMap(m);
   auto lit = [&](int density) {
     gfx::Surface p = NewMapperPicture();
-    PaintMapperMap(p, m, 0xFF0000, density, 0);
-    // Row and column 0 lie on the frame, which the guard window's frame (no band here) draws over.
+    PaintMapperMap(p, m, 0xFF0000, density);
+    // Row and column 0 lie on the frame; the count leaves them out.
     int n = 0;
     for (int j = 1; j < 320; ++j)
       for (int i = 1; i < 511; ++i) n += p.Row(kFrameBottom - j)[kFrameLeft + i] == 0xFF0000u;
@@ -36,9 +36,9 @@ TEST(Pictures, MapAtHalfSizeThinnedByItsDensity) {
   EXPECT_EQ(lit(3), 255 * 159);  // odd: every second pixel both ways
   EXPECT_EQ(lit(2), 510 * 319 / 2);  // even: a checkerboard
 
-  gfx::Surface p = NewMapperPicture();
+  gfx::Surface p = NewMapperPicture(40);
   ClearMap(m);
-  PaintMapperMap(p, m, 0xFF0000, 1, 40);
+  PaintMapperMap(p, m, 0xFF0000, 1);
   EXPECT_EQ(p.Row(kFrameTop)[100], 0xFFFFFFu);                   // the frame
   EXPECT_EQ(p.Row(kFrameTop + 20)[100], 0xBFBFBFu);              // the guard window, half the band in
   EXPECT_EQ(p.Row(kFrameTop + 21)[kFrameLeft + 20], 0xBFBFBFu);
@@ -51,8 +51,8 @@ TEST(Pictures, FlagsOnTheGuardWindowsEdgeShowOverItsFrame) {
   BitMap m = drctest::NewMap();
   SetMapPixel(m, 40, 100, 1);  // the window's first column at a guard band of 40 pixels
   SetMapPixel(m, 200, 40, 1);  // its first row
-  gfx::Surface p = NewMapperPicture();
-  PaintMapperMap(p, m, 0xFF0000, 1, 40);
+  gfx::Surface p = NewMapperPicture(40);
+  PaintMapperMap(p, m, 0xFF0000, 1);
   EXPECT_EQ(p.Row(kFrameBottom - 50)[kFrameLeft + 20], 0xFF0000u);
   EXPECT_EQ(p.Row(kFrameBottom - 20)[kFrameLeft + 100], 0xFF0000u);
   EXPECT_EQ(p.Row(kFrameBottom - 51)[kFrameLeft + 20], 0xBFBFBFu);  // the frame beside them

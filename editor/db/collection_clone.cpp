@@ -3,7 +3,9 @@
 
 #include "editor/db/collection.h"
 #include "editor/db/collection_internal.h"
+#include "editor/db/current_cell.h"
 #include "editor/db/file_names.h"
+#include "editor/db/folder_writes.h"
 #include "editor/db/message_table.h"
 #include "platform/os/path.h"
 #include "platform/os/textfile.h"
@@ -44,6 +46,9 @@ int CloneFolder(Database& d, tell::Talk& t, std::string_view typed) {
       TellMessage(d.talk, 31);
       return 0;
   }
+  // A folder that was there may be a drawing another program is writing.
+  os::FolderLock lock;
+  if (!TakeFolderForWrite(lock, folder, t, kEditorCaption, "Try Again")) return 0;
   bool copied = true;
   for (std::string_view file : {std::string_view("FORM.DBD"), kSettingsFile})
     copied = CopyTextFile(file, FileNameForWrite(folder + "\\" + std::string(file))) && copied;

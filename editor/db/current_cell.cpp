@@ -81,6 +81,13 @@ void SetDefaultSettings(Database& d) {
 
 int OpenCellCollection(Database& d) {
   d.collectionOpen = 0;
+  // A drawing made here from nothing is made while no other program writes the folder: one that
+  // filled CELLS6.DBD meanwhile (a TLCin) must not find it written over empty.
+  os::FolderLock lock;
+  if (!os::FileExists(d.folder + "FORM.DBD") || !os::FileExists(d.folder + std::string(kCellIndexFile)) ||
+      !os::FileExists(d.folder + std::string(kSettingsFile))) {
+    if (!TakeFolderForWrite(lock, d.folder, *d.talk, kEditorCaption, "Can't Continue")) return 0;
+  }
   if (!ReadFormFile(d.form, kReadAll, d.suiteDrive) && !WriteDefaultFormFile()) {
     TellMessage(d.talk, 24);
     return 0;
@@ -105,6 +112,7 @@ int OpenCellCollection(Database& d) {
     TellMessage(d.talk, 25);
     return 0;
   }
+  lock.Release();
   if (scaleDamaged) d.talk->Box("MERO", kDamagedScaleText);
   ApplyColorLetters(d.settings);
   // A damaged scale is mended by the next save: the text read is not what is worked with.
@@ -123,6 +131,7 @@ int OpenCellCollection(Database& d) {
     const std::string folder = d.folder.empty() ? os::CurrentFolder() : os::NativePath(d.folder);
     d.talk->Box(kEditorCaption, "Drawing Folder " + folder + " Cannot be Written (" + reason +
                                     ") ... Changes will not be Saved");
+    d.toldUnwritable = true;
   }
   return 1;
 }
@@ -457,21 +466,23 @@ int SaveCellState(Database& d, int options) {
     if (!filesOk) ok = false;
   }
   os::TakeWriteFailures();  // those of writes no one checks (the backups) are not this save's
-  bool told = false;
+  bool rowFailed = false, settingsFailed = false;
   // The row follows the store when its files were written, or hold what the store holds; not when
   // they are another program's (its row stays too). Counts of a file not read whole stay as they were.
   const bool filesHoldStore = filesOk && StampCellFiles(d, d.current.name) == d.current.files;
   if (row != 0 && (wrote || filesHoldStore || !(options & kSaveCellFiles))) {
     if (SetIndexRow(d, d.current.name, row, d.current.rank) && !WriteCellIndexFile(d.index, kCellIndexFile)) {
       ok = false;
-      told = true;
+      rowFailed = true;
     }
   }
   if (!StoreRankView(d)) {
     ok = false;
-    told = true;
+    settingsFailed = true;
   }
-  if (told) TellWriteFailures(d.talk);
+  // A view or grid that could not be kept in a folder already told unwritable needs no box of its own.
+  if (rowFailed || (settingsFailed && !d.toldUnwritable)) TellWriteFailures(d.talk);
+  else if (settingsFailed) os::TakeWriteFailures();
   // The TLC copy is made from the files just written, and the cell is then read back from them: both
   // only make sense when the files hold what is in memory.
   if (d.settings.tlcOnSave == 1 && (options & kSaveAllowTlc) && filesHoldStore) {

@@ -114,6 +114,9 @@ class Database {
   // Saves of this run that were not made (the folder busy, the index renumbered by another program,
   // a changed file the user chose to keep): the run does not end well.
   int savesNotMade = 0;
+  // The opening told that the folder cannot be written: the settings' own write failing there later
+  // is that failure again, not told a second time.
+  bool toldUnwritable = false;
   tell::Talk* talk = nullptr;
   Hooks* hooks = nullptr;
 

@@ -8,22 +8,61 @@
 
 namespace db {
 
-std::string FolderBusyText(std::string_view folder, std::string_view ending) {
+namespace {
+
+std::string ShownFolder(std::string_view folder) {
   std::string shown = folder.empty() ? os::CurrentFolder() : os::NativePath(folder);
+  if (shown.empty()) shown = std::string(folder);
   if (char* real = realpath(shown.c_str(), nullptr)) {
     shown = real;
     std::free(real);
   }
-  return "Drawing Folder " + shown + " is being Written by Another Program ... " + std::string(ending);
+  return shown;
+}
+
+bool TellRefusal(os::FolderLock& lock, std::string_view folder, os::LockMode mode, tell::Talk& talk,
+                 std::string_view caption, std::string_view ending) {
+  std::string refusal;
+  if (TakeFolder(lock, folder, mode, ending, &refusal)) return true;
+  talk.Box(caption, refusal);
+  return false;
+}
+
+}  // namespace
+
+std::string FolderBusyText(std::string_view folder, std::string_view ending, bool read) {
+  const std::string shown = ShownFolder(folder);
+  // A folder of TLC files alone is no drawing.
+  const bool drawing = os::FileExists(shown + "/" + std::string(kCellIndexFile));
+  return (drawing ? "Drawing Folder " : "Folder ") + shown + (read ? " is being Read" : " is being Written") +
+         " by Another Program ... " + std::string(ending);
+}
+
+std::string FolderLockFailedText(std::string_view folder, std::string_view reason, std::string_view ending) {
+  std::string lockFile = ShownFolder(folder);
+  if (lockFile.empty() || lockFile.back() != '/') lockFile += '/';
+  return "Unable to Lock " + lockFile + os::kFolderLockName + " (" + std::string(reason) + ") ... " +
+         std::string(ending);
+}
+
+bool TakeFolder(os::FolderLock& lock, std::string_view folder, os::LockMode mode, std::string_view ending,
+                std::string* refusal) {
+  std::string reason;
+  if (lock.Take(folder, mode, os::kFolderLockWaitMs, &reason) || reason == os::kNoLockFileReason) return true;
+  if (refusal)
+    *refusal = os::LockKeptByAnother(reason) ? FolderBusyText(folder, ending, reason == os::kLockReadReason)
+                                             : FolderLockFailedText(folder, reason, ending);
+  return false;
 }
 
 bool TakeFolderForWrite(os::FolderLock& lock, std::string_view folder, tell::Talk& talk,
                         std::string_view caption, std::string_view ending) {
-  std::string reason;
-  if (lock.Take(folder, os::LockMode::kExclusive, os::kFolderLockWaitMs, &reason)) return true;
-  if (reason != os::kLockHeldReason) return true;
-  talk.Box(caption, FolderBusyText(folder, ending));
-  return false;
+  return TellRefusal(lock, folder, os::LockMode::kExclusive, talk, caption, ending);
+}
+
+bool TakeFolderForRead(os::FolderLock& lock, std::string_view folder, tell::Talk& talk,
+                       std::string_view caption, std::string_view ending) {
+  return TellRefusal(lock, folder, os::LockMode::kShared, talk, caption, ending);
 }
 
 int AdoptCellIndex(CellIndex& mine, const CellIndex& now) {

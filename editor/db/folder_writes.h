@@ -9,15 +9,28 @@
 
 namespace db {
 
-// "Drawing Folder %s is being Written by Another Program ... <ending>"
-std::string FolderBusyText(std::string_view folder, std::string_view ending);
+// "Drawing Folder %s is being Written by Another Program ... <ending>" ("Folder %s" for one that
+// holds no drawing, TLC files alone); "being Read" when only programs reading it keep a write out.
+std::string FolderBusyText(std::string_view folder, std::string_view ending, bool read = false);
+// "Unable to Lock <folder>/.mero-lock (<reason>) ... <ending>"
+std::string FolderLockFailedText(std::string_view folder, std::string_view reason, std::string_view ending);
 
-// Takes the folder's lock for a write, waiting up to os::kFolderLockWaitMs. When another program
-// keeps it that long: FolderBusyText with `ending` in a box captioned `caption`, and false. A lock
-// that cannot be made at all (a read-only folder) refuses nothing: the write then tells its own
-// failure.
+// Takes the folder's lock in `mode`, waiting up to os::kFolderLockWaitMs: every program of the suite
+// that writes a drawing or a set of TLC files in a folder holds it exclusive for the whole write, and
+// one that reads them holds it shared. True when held, and also in a folder where no file can be made
+// at all (missing, or not this user's to write): nothing of this program's can be written there, and
+// its own reads and writes say what fails. Else false with what to tell in `refusal`: FolderBusyText
+// while another program keeps the folder longer, FolderLockFailedText when the lock file cannot be
+// made or opened (another user's, closed to others); the work must then not go on unguarded.
+bool TakeFolder(os::FolderLock& lock, std::string_view folder, os::LockMode mode, std::string_view ending,
+                std::string* refusal);
+
+// TakeFolder for a write; a refusal is told in a box captioned `caption`.
 bool TakeFolderForWrite(os::FolderLock& lock, std::string_view folder, tell::Talk& talk,
                         std::string_view caption, std::string_view ending);
+// TakeFolder for a read; a refusal is told in a box captioned `caption`.
+bool TakeFolderForRead(os::FolderLock& lock, std::string_view folder, tell::Talk& talk,
+                       std::string_view caption, std::string_view ending);
 
 // `mine` takes the rows of `now` (the index as its file holds it now) when every row of `mine` is
 // still there under its number: 1. When the file numbers its rows otherwise (a cell removed, sorted

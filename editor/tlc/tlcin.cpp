@@ -288,9 +288,12 @@ bool TlcIn::ListName(const std::string& name) {
 }
 
 int TlcIn::Run(const std::string& source, const std::string& destination, const std::string& name) {
-  // From the index read to the index written no other program writes the destination.
-  os::FolderLock lock;
-  if (!db::TakeFolderForWrite(lock, destination, talk, caption, "Can't Continue")) return 0;
+  // From the index read to the index written no other program writes the destination, nor the TLC
+  // files while they are read (inside a save both are the editor's own folder, held already).
+  os::FolderLock lock, reading;
+  if (!db::TakeFolderForWrite(lock, destination, talk, caption, "Can't Continue") ||
+      !db::TakeFolderForRead(reading, source, talk, caption, "Can't Continue"))
+    return 0;
   std::string pool;
   if (!ReadPoolFolder(destination, pool)) {
     Fail("Destination FORM.DBD File is Missing");

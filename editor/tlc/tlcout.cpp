@@ -123,12 +123,9 @@ int TlcOut::Run(const std::string& source, const std::string& destination, const
   // The TLC files are written while no other program writes there, and the cells read while none
   // writes the drawing (inside the editor's save both are its own folder, held already).
   os::FolderLock writing, reading;
-  if (!db::TakeFolderForWrite(writing, destination, talk, caption, "Can't Continue")) return 0;
-  std::string why;
-  if (!reading.Take(source, os::LockMode::kShared, os::kFolderLockWaitMs, &why) && why == os::kLockHeldReason) {
-    Box(db::FolderBusyText(source, "Can't Continue"));
+  if (!db::TakeFolderForWrite(writing, destination, talk, caption, "Can't Continue") ||
+      !db::TakeFolderForRead(reading, source, talk, caption, "Can't Continue"))
     return 0;
-  }
   const int read = db::ReadCellIndexFile(*index_, source + "CELLS6.DBD");
   if (read == 0) {
     Box("Source CELLS6.DBD File is Missing");

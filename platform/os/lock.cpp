@@ -29,11 +29,67 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
   return *this;
 }
 
+namespace {
+
+// A new lock file is made under a temporary name, opened to everyone who can reach the folder (the
+// maker's umask would keep other users out of a lock they must share), and only then linked in
+// under its own name, so no program ever finds it closed. -1 with errno when it could not be made;
+// EEXIST when another program made it meanwhile.
+int MakeLockFile(const std::string& native) {
+  std::string temp = TempTemplateFor(native);
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  fchmod(fd, 0666);
+  if (link(temp.c_str(), native.c_str()) == 0) {
+    unlink(temp.c_str());
+    return fd;
+  }
+  const int error = errno;
+  unlink(temp.c_str());
+  close(fd);
+  if (error == EEXIST) {
+    errno = EEXIST;
+    return -1;
+  }
+  // A file system without hard links: made in place, opened to all at once.
+  const int made = open(native.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (made >= 0) fchmod(made, 0666);
+  return made;
+}
+
+// No file can be made in a folder this user may not write, nor in one that is not there.
+bool FolderTakesNoFile(int error) {
+  return error == EACCES || error == EPERM || error == EROFS || error == ENOENT || error == ENOTDIR;
+}
+
+}  // namespace
+
 bool FileLock::Acquire(std::string_view lockPath, LockMode mode, int waitMs, std::string* reason) {
   Release();
   const std::string native = NativePath(lockPath);
-  int fd = open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);  // a read-only folder still locks
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
+    fd = open(native.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    // Read access is enough for the lock: a lock file this user may only read still locks.
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+      fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) break;
+    if (errno == ENOTDIR) {
+      if (reason) *reason = kNoLockFileReason;  // no folder there
+      return false;
+    }
+    if (errno != ENOENT) {
+      // There, but closed to this user (another user's, made private): working on without it
+      // would let both write at once.
+      if (reason) *reason = std::strerror(errno);
+      return false;
+    }
+    fd = MakeLockFile(native);
+    if (fd >= 0 || errno == EEXIST) continue;
+    const int error = errno;
+    if (reason) *reason = FolderTakesNoFile(error) ? kNoLockFileReason : std::strerror(error);
+    return false;
+  }
   if (fd < 0) {
     if (reason) *reason = std::strerror(errno);
     return false;
@@ -56,8 +112,14 @@ bool FileLock::Acquire(std::string_view lockPath, LockMode mode, int waitMs, std
     nanosleep(&ts, nullptr);
     waited += step;
   }
+  // A write kept out only by readers is told apart from one kept out by another write.
+  bool readers = false;
+  if (mode == LockMode::kExclusive && flock(fd, LOCK_SH | LOCK_NB) == 0) {
+    readers = true;
+    flock(fd, LOCK_UN);
+  }
   close(fd);
-  if (reason) *reason = kLockHeldReason;
+  if (reason) *reason = readers ? kLockReadReason : kLockHeldReason;
   return false;
 }
 

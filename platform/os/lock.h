@@ -18,9 +18,11 @@ class FileLock {
   FileLock(FileLock&& other) noexcept;
   FileLock& operator=(FileLock&& other) noexcept;
 
-  // Takes the lock on `lockPath` (made when missing), waiting up to waitMs for another holder to let
-  // go (0: only a try). False when another holder kept it that long, or when the lock file cannot be
-  // made; `reason` then says which (kLockHeldReason, or the system's reason).
+  // Takes the lock on `lockPath`, waiting up to waitMs for another holder to let go (0: only a try).
+  // A missing lock file is made, open to every user who can reach the folder. False when another
+  // holder kept the lock that long (kLockHeldReason, or kLockReadReason when only readers kept out a
+  // write), when no file can be made in the folder (kNoLockFileReason: missing, or not this user's to
+  // write), or when the lock file cannot be made or opened (the system's reason, in `reason`).
   bool Acquire(std::string_view lockPath, LockMode mode, int waitMs, std::string* reason = nullptr);
   void Release();
   bool Held() const { return fd_ >= 0; }
@@ -30,6 +32,12 @@ class FileLock {
 };
 
 inline constexpr const char* kLockHeldReason = "held by another program of the suite";
+inline constexpr const char* kLockReadReason = "read by another program of the suite";
+inline constexpr const char* kNoLockFileReason = "no file can be made in the folder";
+// Another program keeps the lock (to write, or to read).
+inline bool LockKeptByAnother(std::string_view reason) {
+  return reason == kLockHeldReason || reason == kLockReadReason;
+}
 
 // The lock file of a drawing folder (or of any folder the suite writes into): a program holds it
 // exclusive for the time of each write there, and shared while it reads what must not change under it.

@@ -362,9 +362,13 @@ bool FileExists(std::string_view path) {
 }
 
 std::string HereOrBesideSuite(std::string_view name) {
-  if (name.empty() || FileExists(name) || name.find_first_of("\\/:") != std::string_view::npos ||
-      g_suiteFolder.empty())
+  if (name.empty() || name.find_first_of("\\/:") != std::string_view::npos || g_suiteFolder.empty())
     return std::string(name);
+  // Whatever stands here under that name is the user's (a folder, a link that leads nowhere): the
+  // caller tells what it is rather than reading the suite's file in its place.
+  const std::string here = NativePath(name);
+  struct stat st;
+  if (!here.empty() && lstat(here.c_str(), &st) == 0) return std::string(name);
   std::string beside = g_suiteFolder + "/" + std::string(name);
   return FileExists(beside) ? beside : std::string(name);
 }

@@ -24,9 +24,10 @@ std::string SuiteFolder();                        // native path of the suite fo
 std::string NativePath(std::string_view path);
 
 bool FileExists(std::string_view path);    // a regular file
-// A file the user names by itself, as the suite ships some (layer maps, check files): `name` when it
-// is there, else for a bare name (no folder, no drive) the suite folder's file of that name when that
-// is there; else `name` as given, so that the caller tells it missing under the user's name.
+// A file the user names by itself, as the suite ships some (layer maps, check files): `name` when
+// anything of that name is there (a folder or a broken link too, for the caller to tell), else for a
+// bare name (no folder, no drive) the suite folder's file of that name when that is there; else
+// `name` as given, so that the caller tells it missing under the user's name.
 std::string HereOrBesideSuite(std::string_view name);
 bool FolderExists(std::string_view path);  // a directory
 // Whether a new file can be made in the folder (a read-only folder or file system cannot take the

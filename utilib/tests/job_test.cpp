@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+
+#include "editor/db/cell_index.h"
 #include "editor/db/object_store.h"
 #include "platform/os/tests/scratch.h"
 #include "utilib/batch_run.h"
@@ -111,6 +115,59 @@ TEST(Job, SetAsideRecordsAreToldOnceEachAndCountedInTheFinalMessage) {
             std::string::npos);
   Job clean("MERODRC", ui);
   EXPECT_EQ(CompletionText(clean, "Completed ... 0 Total Flags"), "Completed ... 0 Total Flags");
+}
+
+// A run lock file nothing can open (here a link to itself; another user's, made private, alike) keeps
+// no other run out: the run is refused with the file and the reason rather than run unguarded. Where
+// no file can be made at all there is no run to wait for.
+TEST(Job, ARunLockFileThatCannotBeOpenedRefusesTheRun) {
+  ostest::Scratch dir;
+  std::filesystem::current_path(dir.root);
+  tell::Recorder ui;
+  {
+    Job job("MERODRC", ui);
+    std::filesystem::create_symlink(".mero-lock-MERODRC", dir.Path(".mero-lock-MERODRC"));
+    EXPECT_FALSE(LockRunOutputs(job));
+    EXPECT_EQ(ui.EventsOf("box"),
+              (std::vector<std::string>{"box \"MERODRC\" \"Aborted ... Unable to Lock " +
+                                        std::filesystem::canonical(dir.root).string() +
+                                        "/.mero-lock-MERODRC (" + std::strerror(ELOOP) + ")\""}));
+  }
+  std::filesystem::remove(dir.Path(".mero-lock-MERODRC"));
+  Job again("MERODRC", ui);
+  EXPECT_TRUE(LockRunOutputs(again));
+}
+
+// A run holds the folders it reads or writes; a refusal ends it with the reason in the report and a
+// box, and the drawing's index is read again as the file holds it now.
+TEST(Job, ARunTakesItsFoldersAndReadsTheIndexAgain) {
+  ostest::Scratch dir;
+  dir.Write("draw/CELLS6.DBD", "1\r\nTOP\r\n1 0 0 10 10 0 0 0 0\r\n");
+  dir.Write("tlc/TOP.TLC", "");
+  std::filesystem::create_symlink(".mero-lock", dir.Path("tlc/.mero-lock"));
+  tell::Recorder ui;
+  Job job("STRMIMP", ui);
+  ASSERT_TRUE(OpenReport(job, dir.Path("R.RPT")));
+  DrawingReadLocks reading;
+  EXPECT_TRUE(TakeDrawingForRead(job, reading, dir.Path("draw"), dir.Path("no-such-pool")));
+  EXPECT_TRUE(reading.drawing.Held());
+  db::CellIndex index;
+  EXPECT_TRUE(ReadCellIndexAgain(job, index, dir.Path("draw")));
+  EXPECT_EQ(index.count, 1);
+  os::FolderLock writing;
+  EXPECT_FALSE(TakeRunFolder(job, writing, dir.Path("tlc"), os::LockMode::kExclusive));
+  EXPECT_TRUE(job.abort);
+  const std::string refusal = "Unable to Lock " + std::filesystem::canonical(dir.Path("tlc")).string() +
+                              "/.mero-lock (" + std::strerror(ELOOP) + ") ... Can't Continue";
+  EXPECT_EQ(ui.EventsOf("box"), (std::vector<std::string>{"box \"STRMIMP\" \"" + refusal + "\""}));
+  job.abort = false;
+  EXPECT_FALSE(ReadCellIndexAgain(job, index, dir.Path("tlc")));
+  EXPECT_EQ(index.count, 1) << "kept as it was";
+  EXPECT_EQ(CloseReport(job), 1);
+  EXPECT_EQ(dir.Read("R.RPT"), "\r\n" + refusal + "\r\n\r\n\r\nCELLS6.DBD is Missing\r\n\r\n");
+  EXPECT_EQ(FolderOfFile("D:\\WORK\\OUT.TLC"), "D:\\WORK\\");
+  EXPECT_EQ(FolderOfFile("sub/OUT.TLC"), "sub/");
+  EXPECT_EQ(FolderOfFile("OUT.TLC"), "");
 }
 
 TEST(Job, BatchArguments) {

@@ -218,8 +218,9 @@ TEST_F(ImporterTest, CommandsLeftOutOrApproximatedAreCountedAtTheEnd) {
 }
 
 // Each command that comes in changed or not at all is told on a report line and counted in the
-// ending; layer names taken by their first four characters are told, and labels take the current
-// layer. One symbol with a layer list, each symbol's own scale (one TLC unit a CIF unit).
+// ending, what was not converted apart from what came in changed; layer names taken by their first
+// four characters are told, and labels take the current layer. One symbol with a layer list, each
+// symbol's own scale (one TLC unit a CIF unit).
 TEST_F(ImporterTest, ChangesAreToldAndCounted) {
   settings.slots[cif::kImpScale] = "";
   Normalise();
@@ -227,44 +228,63 @@ TEST_F(ImporterTest, ChangesAreToldAndCounted) {
     const char* what;
     std::string commands;
     Records records;
-    int counted;
+    int leftOut, changed;
+    const char* ending;  // "" for "Completed ..."
     std::vector<std::string> told;
   } cases[] = {
       {"a one-point wire, a box of three numbers, an odd polygon",
        "L M1;W 10 5 5;B 1 2 3;P 0 0 10 0 10 10 0;",
        {"=P|3 0 3|0 0 10 0 10 10 "},
-       3,
+       2, 1, "Some Error Occurred ... 2 Commands not Converted ... 1 Commands Changed ... Conversion may be Incorrect",
        {"Wire of 1 Point Skipped", "Box Command with 3 Numbers Skipped",
         "Polygon with an Odd Number of Coordinates ... Last Number Left out at X=0 Y=0 L=3"}},
-      {"empty commands", "L M1;W;P;C;P 4 4;", {}, 4,
+      {"empty commands", "L M1;W;P;C;P 4 4;", {}, 4, 0,
+       "Some Error Occurred ... 4 Commands not Converted ... Conversion may be Incorrect",
        {"Wire of 0 Points Skipped", "Polygon of 0 Points Skipped", "Call without a Symbol Number Skipped",
         "Polygon of 1 Point Skipped"}},
       {"layers told apart by the whole name", "L ABCN1;B 10 10 5,5;L abcn2;B 10 10 25,5;",
-       {"=B|1 0 0 10 10", "=B|2 20 0 30 10"}, 0, {}},
+       {"=B|1 0 0 10 10", "=B|2 20 0 30 10"}, 0, 0, "", {}},
       {"a longer name taken by its first four characters: told once, and what lies on it counted",
        "L ABCNX;B 10 10 5,5;L M1;L ABCNX;B 2 2 1 1;94 A 0 0;94 B 0 0 M1;94 C 0 0 abcn9;L M2;B 2 2 1 1;",
        {"=B|1 0 0 10 10", "=B|1 0 0 2 2", "=T|1 1005 2 0|0 0|A", "=T|3 1005 2 0|0 0|B", "=T|1 1005 2 0|0 0|C",
         "=B|4 0 0 2 2"},
-       4,
+       0, 4, "Some Error Occurred ... 4 Commands Changed ... Conversion may be Incorrect",
        {"CIF Layer ABCNX Taken as ABCN1 (Layer 1) by its First 4 Characters",
         "CIF Layer abcn9 Taken as ABCN1 (Layer 1) by its First 4 Characters"}},
       {"a name of four characters is the short form of a longer one", "L ABCN;B 10 10 5,5;",
-       {"=B|1 0 0 10 10"}, 0, {"CIF Layer ABCN Taken as ABCN1 (Layer 1) by its First 4 Characters"}},
+       {"=B|1 0 0 10 10"}, 0, 0, "", {"CIF Layer ABCN Taken as ABCN1 (Layer 1) by its First 4 Characters"}},
       {"labels on the current layer", "L M1;B 100 100 50,50;L M2;B 100 100 250,50;94 VDD 250,50 0.1;94 GND 1 2 M1;",
-       {"=B|3 0 0 100 100", "=B|4 200 0 300 100", "=T|4 1005 2 0|250 50|VDD", "=T|3 1005 2 0|1 2|GND"}, 0, {}},
+       {"=B|3 0 0 100 100", "=B|4 200 0 300 100", "=T|4 1005 2 0|250 50|VDD", "=T|3 1005 2 0|1 2|GND"}, 0, 0, "",
+       {}},
       {"quoted labels", "L M1;94 'Hello world' 50,50 0.1;94 'a;b \\'c\\'' 1 2;",
-       {"=T|3 1005 3 0|50 50|Hello world", "=T|3 1005 2 0|1 2|a;b 'c'"}, 0, {}},
+       {"=T|3 1005 3 0|50 50|Hello world", "=T|3 1005 2 0|1 2|a;b 'c'"}, 0, 0, "", {}},
       {"coordinates beyond the TLC range", "L M1;B 20000000 10 0 0;P 0 0 9000000 0 9000000 10;B 2 2 1 1;",
-       {"=B|3 -8388607 -5 8388607 5", "=P|3 0 3|0 0 8388607 0 8388607 10 ", "=B|3 0 0 2 2"}, 2,
+       {"=B|3 -8388607 -5 8388607 5", "=P|3 0 3|0 0 8388607 0 8388607 10 ", "=B|3 0 0 2 2"}, 0, 2,
+       "Some Error Occurred ... 2 Commands Changed ... Conversion may be Incorrect",
        {"Box in C beyond the TLC Range ... Held at the Limit", "Polygon in C beyond the TLC Range ... Held at the Limit",
         "Coordinates beyond the TLC Range ... 50 MERO Units per um would Fit"}},
+      // Beyond 32 bits: held at the limit and told with the scale the file's value needs.
+      {"coordinates beyond 32 bits", "L M1;B 20 10 1000000000000 0;",
+       {"=B|3 8388607 -5 8388607 5"}, 0, 1,
+       "Some Error Occurred ... 1 Commands Changed ... Conversion may be Incorrect",
+       {"Box in C beyond the TLC Range ... Held at the Limit",
+        "Coordinates beyond the TLC Range ... 0.0005 MERO Units per um would Fit"}},
       {"round wire ends, told once and each counted", "L M1;98 1;W 10 0 0 100 0;W 10 0 0 0 100;98 2;W 10 0 0 1 0;",
-       {"=P|3 -10 2|0 0 100 0 ", "=P|3 -10 2|0 0 0 100 ", "=P|3 -10 2|0 0 1 0 "}, 2,
+       {"=P|3 -10 2|0 0 100 0 ", "=P|3 -10 2|0 0 0 100 ", "=P|3 -10 2|0 0 1 0 "}, 0, 2,
+       "Some Error Occurred ... 2 Commands Changed ... Conversion may be Incorrect",
        {"Round Wire Ends Made Square at X=0 Y=0 L=3"}},
       {"other writers' user commands, told once a number", "L M1;95 AREA 10 10 5 5 M1;95 B 1 1 0 0;9 C;4A 1 2;99 3 15 0 0 0 X;",
-       {}, 3, {"User Command 95 not Converted", "User Command 4 not Converted"}},
+       {}, 3, 0, "Some Error Occurred ... 3 Commands not Converted ... Conversion may be Incorrect",
+       {"User Command 95 not Converted", "User Command 4 not Converted"}},
       {"a long text", "L M1;94 " + std::string(70, 'x') + " 0 0;",
-       {"=T|3 1005 9 0|0 0|" + std::string(64, 'x')}, 1, {"Text Cut to 64 Characters at X=0 Y=0 L=3"}},
+       {"=T|3 1005 9 0|0 0|" + std::string(64, 'x')}, 0, 1,
+       "Some Error Occurred ... 1 Commands Changed ... Conversion may be Incorrect",
+       {"Text Cut to 64 Characters at X=0 Y=0 L=3"}},
+      {"a box refused and a polygon changed on a guessed layer: each counts once, as what it is",
+       "L ABCNX;B 1 2;P 0 0 10 0 10 10 0;",
+       {"=P|1 0 3|0 0 10 0 10 10 "}, 1, 1,
+       "Some Error Occurred ... 1 Commands not Converted ... 1 Commands Changed ... Conversion may be Incorrect",
+       {"Box Command with 2 Numbers Skipped"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -276,11 +296,9 @@ TEST_F(ImporterTest, ChangesAreToldAndCounted) {
               1)
         << ::testing::PrintToString(ui.events);
     EXPECT_EQ(Body(Tlc("C")), c.records);
-    EXPECT_EQ(result.leftOut, c.counted);
-    EXPECT_EQ(cif::ImportCompletedText(result),
-              c.counted ? "Some Error Occurred ... " + std::to_string(c.counted) +
-                              " Commands not Converted ... Conversion may be Incorrect"
-                        : std::string("Completed ... 1 TLC Files Made"));
+    EXPECT_EQ(result.leftOut, c.leftOut);
+    EXPECT_EQ(result.changed, c.changed);
+    EXPECT_EQ(cif::ImportCompletedText(result), *c.ending ? c.ending : "Completed ... 1 TLC Files Made");
     const std::string report = Report();
     for (const std::string& line : c.told) {
       EXPECT_NE(report.find(line + "\n"), std::string::npos) << line << "\n" << report;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -327,6 +328,111 @@ TEST_F(DxfImportTest, TextSizesAndMirrorsOfTexts) {
   ASSERT_EQ(Run(d), 1);
   EXPECT_EQ(Body("TOP"), (Records{"=T|64 45 3 0|20 20|DEFAULT SIZE", "=T|64 15 2 4|0 0| =B",
                                   "=T|64 61440 9 2|0 0|" + std::string(64, 'a')}));
+}
+
+// A TLC text turns by quarters only: a TEXT at another angle comes in at the nearest quarter turn,
+// told with its place and counted as changed, once however much else was changed of it.
+TEST_F(DxfImportTest, TextsOffAQuarterTurnAreToldAndCounted) {
+  DxfBuilder d;
+  d.Section("ENTITIES", [](DxfBuilder& b) {
+    auto text = [&](double x, double rotation, double flags, const std::string& value) {
+      b.G(0, "TEXT").G(10, x).G(20, 2.0).G(40, 1.0).G(50, rotation).G(71, flags).G(1, value);
+    };
+    text(1, 90, 0, "UP");              // a quarter turn: as it is
+    text(2, 90.05, 0, "NEAR");         // within 0.1 degree of one: that turn
+    text(3, 30, 0, "THIRTY");          // nearest: none
+    text(4, 60, 0, "SIXTY");           // nearest: one
+    text(5, -30, 2, "BACK");           // mirrored in x, nearest none: code 6
+    text(6, 30, 0, std::string(70, 'L'));  // turned and cut: counted once
+  });
+  d.Eof();
+  ASSERT_EQ(Run(d), 1);
+  const Records top = Body("TOP");
+  ASSERT_EQ(top.size(), 6u);
+  const int orientations[] = {1, 1, 0, 1, 6, 0};
+  for (std::size_t i = 0; i < top.size(); ++i) {
+    int layer = 0, size = 0, count = 0, orientation = -1;
+    ASSERT_EQ(std::sscanf(top[i].c_str(), "=T|%d %d %d %d|", &layer, &size, &count, &orientation), 4) << top[i];
+    EXPECT_EQ(orientation, orientations[i]) << top[i];
+  }
+  const std::vector<std::string> lines = Lines();
+  std::vector<std::string> turned;
+  for (const std::string& l : lines)
+    if (l.rfind("Text Turned to the Nearest Quarter", 0) == 0) turned.push_back(l);
+  EXPECT_EQ(turned, (std::vector<std::string>{"Text Turned to the Nearest Quarter at X=3 Y=2 L=64",
+                                              "Text Turned to the Nearest Quarter at X=4 Y=2 L=64",
+                                              "Text Turned to the Nearest Quarter at X=5 Y=2 L=64",
+                                              "Text Turned to the Nearest Quarter at X=6 Y=2 L=64"}));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Text Cut to 64 Characters at X=6 Y=2 L=64"), lines.end());
+  EXPECT_EQ(result.changed, 4);
+  EXPECT_EQ(dxf::ImportCompletedText(result), "Some Error Occurred ... 4 Entities Changed ... Conversion may be Incorrect");
+}
+
+// By the convention of DXF, what stands on layer 0 inside a block stands on the layer of the block's
+// insert. Where every insert of the block stands on one layer (through the inserts of the blocks
+// around it, for an insert on layer 0), those entities go to that layer, told; where the inserts stand
+// on several, they stay on layer 0's, told and counted as changed.
+TEST_F(DxfImportTest, EntitiesOnLayer0OfABlockTakeTheLayerOfItsInserts) {
+  // LEAF: a line and a text on layer 0, a line on C, and a polyline on layer 0.
+  const std::string leaf =
+      "  0\nBLOCK\n  2\nLEAF\n  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n1\n 21\n0\n"
+      "  0\nLINE\n  8\nC\n 10\n0\n 20\n0\n 11\n0\n 21\n1\n"
+      "  0\nTEXT\n  8\n0\n 10\n0\n 20\n0\n 40\n1\n  1\nT\n"
+      "  0\nPOLYLINE\n  8\n0\n 66\n1\n  0\nVERTEX\n  8\n0\n 10\n0\n 20\n0\n  0\nVERTEX\n  8\n0\n 10\n2\n 20\n0\n"
+      "  0\nSEQEND\n  0\nENDBLK\n";
+  auto insert = [](const char* block, const char* layer) {
+    std::string g = std::string("  0\nINSERT\n  2\n") + block + "\n";
+    if (layer) g += std::string("  8\n") + layer + "\n";
+    return g;
+  };
+  const std::string taken = "=P|5 0 2|0 0 1000 0 ", kept = "=P|9 0 2|0 0 1000 0 ";
+  struct Case {
+    const char* what;
+    std::string blocks, entities;
+    std::vector<int> numbers;  // TLC layers of 0, B, C
+    int layer;                 // where LEAF's entities on layer 0 come in
+    std::vector<std::string> told;
+    int changed;
+  };
+  const std::vector<Case> cases = {
+      {"inserted twice on B", leaf, insert("LEAF", "B") + insert("LEAF", "b"), {9, 5, 7}, 5,
+       {"3 Entities on Layer 0 of Block LEAF Put on Layer B of its Inserts"}, 0},
+      {"layer 0 needs no number then", leaf, insert("LEAF", "B"), {0, 5, 7}, 5,
+       {"3 Entities on Layer 0 of Block LEAF Put on Layer B of its Inserts"}, 0},
+      {"inserted on B inside MID, itself inserted on B", leaf + "  0\nBLOCK\n  2\nMID\n" + insert("LEAF", "0") +
+       "  0\nENDBLK\n", insert("MID", "B"), {9, 5, 7}, 5,
+       {"3 Entities on Layer 0 of Block LEAF Put on Layer B of its Inserts"}, 0},
+      {"inserted on B and on C", leaf, insert("LEAF", "B") + insert("LEAF", "C"), {9, 5, 7}, 9,
+       {"3 Entities on Layer 0 of Block LEAF Kept on Layer 0 ... its Inserts Stand on Layers B, C"}, 3},
+      {"inserted on B and on layer 0 of the drawing", leaf, insert("LEAF", "B") + insert("LEAF", nullptr), {9, 5, 7}, 9,
+       {"3 Entities on Layer 0 of Block LEAF Kept on Layer 0 ... its Inserts Stand on Layers B, 0"}, 3},
+      {"inserted on layer 0 only", leaf, insert("LEAF", "0"), {9, 5, 7}, 9, {}, 0},
+      {"inserted nowhere", leaf, "", {9, 5, 7}, 9, {}, 0},
+      {"placed in a block placed nowhere", leaf + "  0\nBLOCK\n  2\nMID\n" + insert("LEAF", "0") + "  0\nENDBLK\n",
+       "", {9, 5, 7}, 9, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui = {};
+    result = {};
+    DxfBuilder d;
+    d.Layers({"0", "B", "C"});
+    d.text += "  0\nSECTION\n  2\nBLOCKS\n" + c.blocks + "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" + c.entities +
+              "  0\nENDSEC\n  0\nEOF\n";
+    ASSERT_EQ(Run(d, c.numbers), 1) << ::testing::PrintToString(ui.events);
+    const std::string n = std::to_string(c.layer);
+    EXPECT_EQ(Body("LEAF"), (Records{"=P|" + n + " 0 2|0 0 1000 0 ", "=P|7 0 2|0 0 0 1000 ", "=T|" + n + " 1005 2 0|0 0|T",
+                                     "=P|" + n + " 0 2|0 0 2000 0 "}));
+    const std::vector<std::string> lines = Lines();
+    std::vector<std::string> zero;
+    for (const std::string& l : lines)
+      if (l.find("on Layer 0 of Block") != std::string::npos) zero.push_back(l);
+    EXPECT_EQ(zero, c.told);
+    EXPECT_EQ(result.changed, c.changed);
+    EXPECT_EQ(dxf::ImportCompletedText(result),
+              c.changed ? "Some Error Occurred ... 3 Entities Changed ... Conversion may be Incorrect"
+                        : "Completed ... " + std::to_string(result.tlcFiles) + " TLC Files Made");
+  }
 }
 
 TEST_F(DxfImportTest, PolylinesClosedCurvedAndCut) {

@@ -175,9 +175,6 @@ TEST(DxfCurves, Orientations) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(DxfOrientation(c.mx, c.my, c.rotation), c.code) << c.mx << c.my << " " << c.rotation;
-  EXPECT_FALSE(OffQuarterTurn(-270));
-  EXPECT_FALSE(OffQuarterTurn(90.05));
-  EXPECT_TRUE(OffQuarterTurn(45));
 }
 
 TEST(DxfSettings, ExporterSlots) {

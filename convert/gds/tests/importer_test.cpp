@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -95,6 +96,19 @@ class Lib {
     w.WriteTextType(0);
     w.WritePresentation(presentation);
     if (withMag) w.WriteMag(mag);
+    w.WriteXy(&at, 1);
+    w.WriteString(text);
+    w.WriteEndEl();
+    return *this;
+  }
+  // A text at an angle of its own, mirrored or not.
+  Lib& TurnedText(int layer, const std::string& text, P at, double angle, bool mirror = false) {
+    w.WriteText();
+    w.WriteLayer(layer);
+    w.WriteTextType(0);
+    w.WritePresentation(8);
+    w.WriteStrans(mirror ? 0x8000 : 0);
+    w.WriteAngle(angle);
     w.WriteXy(&at, 1);
     w.WriteString(text);
     w.WriteEndEl();
@@ -370,6 +384,9 @@ TEST_F(ImporterTest, EndingsCountEveryElementLeftOutOrChanged) {
       {"a boundary beyond the range, with the scale that holds it",
        [](Lib& l) { l.Boundary(1, Rect(52209500, 0, 52209510, 10)); }, nullptr, 1,
        {"Boundary in TOP beyond the TLC Range ... Held at the Limit ... 100 MERO Units per um would Fit"}},
+      {"a boundary at the largest value a stream holds",
+       [](Lib& l) { l.Boundary(1, Rect(2147483600, 0, 2147483647, 10)); }, nullptr, 1,
+       {"Boundary in TOP beyond the TLC Range ... Held at the Limit ... 2 MERO Units per um would Fit"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -392,6 +409,50 @@ TEST_F(ImporterTest, EndingsCountEveryElementLeftOutOrChanged) {
               c.count == 0 ? "Completed ... " + std::to_string(result.tlcFiles) + " TLC Files Made"
                            : "Some Error Occurred ... " + std::to_string(c.count) +
                                  " Elements Changed or not Converted ... Conversion may be Incorrect");
+  }
+}
+
+// A TLC text turns by quarters only. One at another angle, its own or the one a flattened placement
+// gives it, comes in at the nearest quarter turn, told and counted; one within 0.1 degree of a quarter
+// turn is that turn. The placed structure is a cell of its own too, its text at its own angle.
+TEST_F(ImporterTest, TextsOffAQuarterTurnComeInAtTheNearestToldAndCounted) {
+  const struct {
+    const char* what;
+    double angle;
+    bool mirror;
+    double placedAt;  // the angle of a magnified placement that flattens it; < 0: not flattened
+    int orientation;  // in the cell it comes into
+    int turned;       // texts told as turned, in both cells
+  } cases[] = {
+      {"a quarter turn", 90, false, -1, 1, 0},
+      {"within 0.1 degree of one", 179.95, false, -1, 2, 0},
+      {"30 degrees", 30, false, -1, 0, 1},
+      {"80 degrees: the nearest turn, not none", 80, false, -1, 1, 1},
+      {"mirrored at 200 degrees", 200, true, -1, 6, 1},
+      {"-100 degrees", -100, false, -1, 3, 1},
+      {"30 degrees, placed at 60: a quarter turn where it is flattened", 30, false, 60, 1, 1},
+      {"0 degrees, placed at 30", 0, false, 30, 0, 1},
+      {"120 degrees, placed at 120", 120, false, 120, 3, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Lib lib;
+    lib.Str("label").TurnedText(1, "T", {2, 3}, c.angle, c.mirror).EndStr();
+    lib.Str("top");
+    if (c.placedAt >= 0) lib.Sref("label", 0, c.placedAt, 1.5, {0, 0});
+    else lib.Sref("label", 0, 0, 1, {0, 0});
+    ASSERT_EQ(Run(lib.EndStr().End()), 1);
+    const std::vector<std::string> body = Body(c.placedAt >= 0 ? "TOP" : "LABEL");
+    ASSERT_EQ(body.size(), 1u) << ::testing::PrintToString(body);
+    int layer = 0, size = 0, count = 0, orientation = -1;
+    ASSERT_EQ(std::sscanf(body[0].c_str(), "=T|%d %d %d %d|", &layer, &size, &count, &orientation), 4) << body[0];
+    EXPECT_EQ(orientation, c.orientation) << body[0];
+    const std::vector<std::string> lines = ui.EventsOf("item");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& e) { return e.find("Text Turned to the Nearest Quarter at ") != std::string::npos; }),
+              c.turned);
+    if (c.placedAt < 0 && c.turned) EXPECT_TRUE(Told("Text Turned to the Nearest Quarter at X=0.002 Y=0.003 L=1"));
+    EXPECT_EQ(result.changedElements, c.turned);
   }
 }
 
@@ -753,6 +814,12 @@ TEST_F(ImporterTest, DamagedStreamsStopCleanly) {
   std::string badLength = good;
   badLength[6 + 28] = 0;  // LIBNAME length high byte stays; low byte: make it 2
   badLength[6 + 28 + 1] = 2;
+  // A HEADER record of another length than six: longer, shorter, and longer than the file.
+  std::string longHeader = good, shortHeader = good.substr(0, 4) + good.substr(6), hugeHeader = good;
+  longHeader.insert(6, 2, '\0');
+  longHeader[1] = 8;
+  shortHeader[1] = 4;
+  hugeHeader[0] = '\x7f';
   struct Case {
     const char* name;
     std::string bytes;
@@ -768,6 +835,24 @@ TEST_F(ImporterTest, DamagedStreamsStopCleanly) {
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.bytes), 0) << c.name;
     EXPECT_TRUE(Told(c.message)) << c.name << ::testing::PrintToString(ui.EventsOf("box"));
+  }
+  // The header that is wrong is named with its record, as every record the reader refuses.
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* header;
+  } headers[] = {
+      {"a HEADER of 8 bytes", longHeader, "GDS Record Header: RL=8  RT=0  DT=2"},
+      {"a HEADER of 4 bytes", shortHeader, "GDS Record Header: RL=4  RT=0  DT=2"},
+      {"a HEADER longer than the file", hugeHeader, "GDS Record Header: RL=32518  RT=0  DT=2"},
+  };
+  for (const auto& h : headers) {
+    SCOPED_TRACE(h.name);
+    EXPECT_EQ(Run(h.bytes), 0);
+    EXPECT_EQ(ui.EventsOf("box"),
+              (std::vector<std::string>{"box \"STRMIMP\" \"Stream Record Length is Wrong\"",
+                                        std::string("box \"STRMIMP\" \"") + h.header + "\""}));
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "out"));
   }
   std::filesystem::remove(folder / "in.gds");
   ui = {};

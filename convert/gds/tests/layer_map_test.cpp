@@ -110,6 +110,72 @@ TEST(LayerMap, BothDirectionsAndTheLineThatStopsIt) {
   }
 }
 
+// A map as text editors save it comes in whole; what cannot be read is named by its reason, and a
+// line refused is shown with what is unprintable in it escaped, never raw.
+TEST(LayerMap, TakesWhatEditorsWriteAndNamesWhatItRefuses) {
+  auto utf16 = [](const std::string& ascii, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : ascii) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return out;
+  };
+  const std::string two = "# map\n68/20 8 MET1\n67/44 7 MCON\n";
+  const struct {
+    const char* what;
+    std::string text;
+  } taken[] = {
+      {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" + two},
+      {"UTF-16, low byte first", utf16(two, true)},
+      {"UTF-16, high byte first", utf16(two, false)},
+      {"CR line ends", "# map\r68/20 8 MET1\r67/44 7 MCON"},
+      {"CR LF line ends and the end mark", "# map\r\n68/20 8 MET1\r\n67/44 7 MCON\r\n\x1A\x1A"},
+  };
+  for (const auto& t : taken) {
+    SCOPED_TRACE(t.what);
+    gds::LayerMap map;
+    EXPECT_EQ(map.Parse(t.text, "T.MAP"), "");
+    EXPECT_EQ(map.TlcLayerOf(68, 20), 8);
+    EXPECT_EQ(map.LayerNameLines(), (std::vector<std::string>{"LAYER=MET1 8", "LAYER=MCON 7"}));
+  }
+  const struct {
+    std::string text, file;
+    const char* message;
+  } refused[] = {
+      {std::string("68/20\0 8\n", 10), "T.MAP",
+       "Layer Map T.MAP Line 1: GDS Datatype not 0..65535: \"68/20\\x00 8\" ... Can't Continue"},
+      {"68/20 8 M\x1b[31m\x7f\t#\n", "T.MAP",
+       "Layer Map T.MAP Line 1: Layer Name not Printable: \"68/20 8 M\\x1B[31m\\x7F #\" ... Can't Continue"},
+      // A whole UTF-8 letter as it is; a stray byte, a C1 control and a surrogate escaped.
+      {"68/20 8 M\xC3\x89T\xFF\xC2\x85\xED\xA0\x80\n", "T.MAP",
+       "Layer Map T.MAP Line 1: Layer Name not Printable: \"68/20 8 M\xC3\x89T\\xFF\\xC2\\x85\\xED\\xA0\\x80\" ... "
+       "Can't Continue"},
+      {"\n", "A\nB.MAP", "Layer Map A\\x0AB.MAP Holds No Layers ... Can't Continue"},
+  };
+  for (const auto& r : refused) {
+    gds::LayerMap map;
+    EXPECT_EQ(map.Parse(r.text, r.file), r.message);
+  }
+
+  convtest::ScratchFolder folder;
+  std::filesystem::create_directory(folder / "DIR.MAP");
+  std::filesystem::create_symlink(folder / "LOOP.MAP", folder / "LOOP.MAP");
+  std::filesystem::create_symlink(folder / "NOWHERE", folder / "BROKEN.MAP");
+  WriteFile(folder / "BOM.MAP", "\xEF\xBB\xBF" + two);
+  const struct {
+    std::string path, message;
+  } files[] = {
+      {folder / "BOM.MAP", ""},
+      {folder / "DIR.MAP", "Layer Map " + folder / "DIR.MAP" + " is a Folder ... Can't Continue"},
+      {folder / "LOOP.MAP",
+       "Layer Map " + folder / "LOOP.MAP" + " Cannot be Read (Too many levels of symbolic links) ... Can't Continue"},
+      {folder / "BROKEN.MAP", "Layer Map " + folder / "BROKEN.MAP" + " is Missing ... Can't Continue"},
+  };
+  for (const auto& f : files) {
+    gds::LayerMap map;
+    EXPECT_EQ(map.Load(f.path), f.message) << f.path;
+    EXPECT_EQ(map.Empty(), !f.message.empty()) << f.path;
+  }
+}
+
 // A library on sky130's pairs: met1 and its pin and label, mcon cuts on the same layer number as li1,
 // and pairs the map does not list.
 std::string Sky130Library() {

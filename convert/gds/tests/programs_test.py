@@ -197,4 +197,79 @@ quit
               if got[placed] >= rank]
     expect("older rank %d: every reference keeps the rank rule" % old_rank, broken == [], broken)
 
+def boxes(log):
+    return [line for line in log.split("\n") if line.startswith("box ")]
+
+
+# A HEADER record of another length than six makes a damaged stream, not a file of another kind: the
+# reader's message with the record's header, then the ending; nothing is written.
+gds_hierarchy(os.path.join(WORK, "head.gds"), [("TOP", [])])
+with open(os.path.join(WORK, "head.gds"), "rb") as f:
+    stream = f.read()
+with open(os.path.join(WORK, "head.gds"), "wb") as f:
+    f.write(b"\x00\x08" + stream[2:6] + b"\x00\x00" + stream[6:])
+os.makedirs(os.path.join(WORK, "headout"))
+status, log = run("wstrmimp", "imp-header", """\
+answer SETUP set 100 "head.gds" set 101 "headout" set 103 "1000" press ok
+box ok
+box ok
+box ok
+command 12
+wait
+command 15
+wait
+quit
+""")
+expect("a HEADER of 8 bytes: its length named with the record, then Aborted, exit 1",
+       boxes(log) == ['box "STRMIMP" "Stream Record Length is Wrong"',
+                      'box "STRMIMP" "GDS Record Header: RL=8  RT=0  DT=2"',
+                      'box "STRMIMP" "Aborted ... Files may be Incomplete"'] and status == 1, log)
+expect("a HEADER of 8 bytes: nothing written", os.listdir(os.path.join(WORK, "headout")) == [],
+       os.listdir(os.path.join(WORK, "headout")))
+
+# Layer maps, through both programs (the one reader): one saved with a byte-order mark comes in; one
+# that cannot be read is named by its reason; a line with control bytes in it is shown escaped in the
+# box and the log.
+MAP = "68/20 1 MET1\n0/0 2\n1/0 3\n"
+with open(os.path.join(WORK, "BOM.MAP"), "wb") as f:
+    f.write(b"\xef\xbb\xbf" + MAP.replace("\n", "\r\n").encode())
+with open(os.path.join(WORK, "CTRL.MAP"), "wb") as f:
+    f.write(b"68/20 1 MET1\n1/0 3 M\x00\x1b[2J\n")
+os.makedirs(os.path.join(WORK, "DIR.MAP"))
+os.makedirs(os.path.join(WORK, "SKY130.MAP"))  # a folder named as a map beside the programs
+os.symlink("LOOP.MAP", os.path.join(WORK, "LOOP.MAP"))
+CTRL = 'Layer Map CTRL.MAP Line 2: Layer Name not Printable: \\"1/0 3 M\\x00\\x1B[2J\\" ... Can\'t Continue'
+for program, field, go, target, cases in (
+        ("wstrmimp", 116, 15, 'set 100 "head.gds" set 101 "mapout"', (
+            ("BOM.MAP", None), ("DIR.MAP", "Layer Map DIR.MAP is a Folder ... Can't Continue"),
+            ("SKY130.MAP", "Layer Map SKY130.MAP is a Folder ... Can't Continue"))),
+        ("wstrmexp", 117, 14, 'set 100 "tlc/TOP.TLC" set 101 "mapped.gds"', (
+            ("BOM.MAP", None),
+            ("LOOP.MAP", "Layer Map LOOP.MAP Cannot be Read (Too many levels of symbolic links) ... Can't Continue"),
+            ("CTRL.MAP", CTRL)))):
+    for name, message in cases:
+        if program == "wstrmimp":
+            gds_hierarchy(os.path.join(WORK, "head.gds"), [("TOP", [])])
+            shutil.rmtree(os.path.join(WORK, "mapout"), ignore_errors=True)
+            os.makedirs(os.path.join(WORK, "mapout"))
+        status, log = run(program, "map-%s-%s" % (program, name), """\
+answer SETUP %s set %d "%s" press ok
+box ok
+box ok
+command 12
+wait
+command %d
+wait
+quit
+""" % (target, field, name, go))
+        said = boxes(log)
+        if message is None:
+            expect("%s with %s completes" % (program, name), status == 0 and said and "Completed" in said[-1], log)
+        else:
+            expect("%s with %s: told, then Aborted" % (program, name),
+                   said == ['box "%s" "%s"' % (program[1:].upper(), message),
+                            'box "%s" "Aborted ... Files may be Incomplete"' % program[1:].upper()] and status == 1, log)
+            expect("%s with %s: no control byte in the log" % (program, name),
+                   not any(ord(c) < 32 and c not in "\n" for c in log), repr(log))
+
 checks.finish("PASSED")

@@ -178,8 +178,8 @@ TEST(RunWindows, MapWindowAndProgressPictureShowWhatTheRunDraws) {
 
   BitMap map = NewMap();
   for (int y = 100; y < 300; ++y) SetMapSpan(map, y, 200, 800);
-  gfx::Surface picture = NewMapperPicture();
-  PaintMapperMap(picture, map, DspColour("G"), 2, 80);
+  gfx::Surface picture = NewMapperPicture(80);
+  PaintMapperMap(picture, map, DspColour("G"), 2);
   view.ShowMapper(picture, "Cell: TOP   Check 1: width", "Area: ...");
   ASSERT_NE(view.MapperWindow(), 0u);
   gfx::Surface* shown = ui::ItemSurface(view.MapperWindow(), kMapperPicture);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -217,6 +219,43 @@ TEST_F(TwoEditors, AnIndexRenumberedByAnotherProgramRefusesTheSave) {
   EXPECT_EQ(f.Read("Cells6.dbd"), sorted);
   EXPECT_EQ(f.Read("Top.bp6"), TopWith({}));
   EXPECT_EQ(b->savesNotMade, 1);
+}
+
+// A lock file this editor cannot open (here a link to itself; another user's, made private, alike)
+// keeps no other program out: the save is refused with the file and the reason, the cell stays as it
+// was, and once the file is mended the same save goes through.
+TEST_F(TwoEditors, ALockFileThatCannotBeOpenedRefusesTheSave) {
+  AddBox(b, 100);
+  std::filesystem::remove(f.Path(".mero-lock"));
+  std::filesystem::create_symlink(".mero-lock", f.Path(".mero-lock"));
+  EXPECT_EQ(db::SaveOpenCell(*b, db::kSaveCellFiles), 0);
+  EXPECT_EQ(dbtest::Messages(b.talk),
+            Events{"box \"MERO\" \"Unable to Lock " + std::filesystem::canonical(f.folder).string() +
+                   "/.mero-lock (" + std::strerror(ELOOP) + ") ... TOP not Saved\""});
+  EXPECT_EQ(f.Read("Top.bp6"), TopWith({}));
+  EXPECT_EQ(b->savesNotMade, 1);
+  std::filesystem::remove(f.Path(".mero-lock"));
+  EXPECT_EQ(db::SaveOpenCell(*b, db::kSaveCellFiles), 1);
+  EXPECT_EQ(f.Read("Top.bp6"), TopWith({100}));
+}
+
+// What a program kept out says: a drawing or a folder of TLC files, and whether another program is
+// writing it or reading it.
+TEST(FolderBusyText, NamesTheFolderAndWhatTheOtherProgramDoes) {
+  dbtest::DrawingFolder f;
+  f.Write("CELLS6.DBD", "0\r\n\r\n");
+  std::filesystem::create_directories(f.Path("tlc"));
+  const std::string here = std::filesystem::canonical(f.folder).string();
+  struct Case {
+    const char* folder;
+    bool read;
+    std::string text;
+  };
+  for (const Case& c : {Case{"", false, "Drawing Folder " + here + " is being Written by Another Program ... X"},
+                        Case{"", true, "Drawing Folder " + here + " is being Read by Another Program ... X"},
+                        Case{"tlc", false, "Folder " + here + "/tlc is being Written by Another Program ... X"},
+                        Case{"TLC\\", true, "Folder " + here + "/tlc is being Read by Another Program ... X"}})
+    EXPECT_EQ(db::FolderBusyText(c.folder, "X", c.read), c.text) << c.folder;
 }
 
 TEST_F(TwoEditors, UndoNeverBringsBackAnotherProgramsBackup) {

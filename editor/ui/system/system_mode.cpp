@@ -59,15 +59,25 @@ int AskThenRun(SystemContext& c, ui::Wnd w, NameDialog dialog, Act act, bool wri
   return act(t, a);
 }
 
+// The pool's index and cells are read while no other program writes them.
+bool TakePoolFolder(SystemContext& c, SystemTalk& t, os::FolderLock& lock) {
+  return db::TakeFolderForRead(lock, c.db.form.poolFolder, t, db::kEditorCaption, "Try Again");
+}
+
 int Attach(SystemContext& c, ui::Wnd w) {
   if (!db::PoolCollectionPresent(c.db)) return 0;
-  return AskThenRun(c, w, RunAttachDialog, [&](SystemTalk& t, Answers& a) { return db::AttachCell(c.db, t, a[0]); });
+  return AskThenRun(c, w, RunAttachDialog, [&](SystemTalk& t, Answers& a) {
+    os::FolderLock pool;
+    return TakePoolFolder(c, t, pool) ? db::AttachCell(c.db, t, a[0]) : 0;
+  });
 }
 
 int Import(SystemContext& c, ui::Wnd w) {
   if (!db::PoolCollectionPresent(c.db)) return 0;
-  return AskThenRun(c, w, RunImportDialog,
-                    [&](SystemTalk& t, Answers& a) { return db::ImportCell(c.db, t, a[0], a[1]); });
+  return AskThenRun(c, w, RunImportDialog, [&](SystemTalk& t, Answers& a) {
+    os::FolderLock pool;
+    return TakePoolFolder(c, t, pool) ? db::ImportCell(c.db, t, a[0], a[1]) : 0;
+  });
 }
 
 int Copy(SystemContext& c, ui::Wnd w) {

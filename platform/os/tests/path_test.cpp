@@ -70,6 +70,10 @@ TEST(Paths, ABareNameNotHereIsLookedForBesideTheSuite) {
   s.Write("top/Mero6/OWN.DRC", "shipped");
   s.Write("top/chip/Own.drc", "own");
   s.Write("top/chip/sub/x.txt", "x");
+  s.Write("top/Mero6/GF180MCU.MAP", "shipped");
+  s.Write("top/Mero6/DEMO.MAP", "shipped");
+  std::filesystem::create_directory(s.Path("top/chip/GF180MCU.MAP"));
+  std::filesystem::create_symlink("NOWHERE", s.Path("top/chip/DEMO.MAP"));
   unsetenv("MERO_DRIVES");
   os::InitDrives(s.Path("top/Mero6"));
   const auto before = std::filesystem::current_path();
@@ -79,6 +83,8 @@ TEST(Paths, ABareNameNotHereIsLookedForBesideTheSuite) {
       {"DEMO.DRC", s.Path("top/Mero6/DEMO.DRC")},
       {"demo.drc", s.Path("top/Mero6/demo.drc")},  // resolved case-blind when opened
       {"SKY130.MAP", s.Path("top/Mero6/SKY130.MAP")},
+      {"gf180mcu.map", "gf180mcu.map"},              // a folder of that name here is the user's
+      {"DEMO.MAP", "DEMO.MAP"},                      // and so is a link that leads nowhere
       {"OWN.DRC", "OWN.DRC"},                        // the drawing folder's own wins
       {"NONE.DRC", "NONE.DRC"},                      // missing everywhere: as the user named it
       {"sub/DEMO.DRC", "sub/DEMO.DRC"},              // a folder is named: never looked for elsewhere

@@ -133,7 +133,7 @@ wait
 quit
 """)
 expect("NEWNAME asked", 'dialog NEWNAME' in log and 'Completed ... 2 TLC Files Made' in log, log)
-back = sorted(os.listdir(os.path.join(WORK, "back")))
+back = sorted(n for n in os.listdir(os.path.join(WORK, "back")) if n != ".mero-lock")  # the lock is no cell
 # "Make REF File" was turned off above.
 expect("both cells written", back == ["LEAF.TLC", "TOP.TLC"], back)
 expect("reference renamed", "=C\r\nLEAF\r\n6 0 0 0\r\n" in open(os.path.join(WORK, "back", "TOP.TLC"), newline="").read())
@@ -260,14 +260,15 @@ quit
 """)
 expect("ghost: the set exports again", 'box "CALEXP" "Completed ... ' in log, log)
 
-# A round flash, a box short of its numbers and a slanted call are left out or placed roughly: the
-# run says so at its end instead of "Completed".
+# A round flash and a box short of its numbers are left out, a wire's round ends made square, a slanted
+# call placed roughly: the run says so at its end instead of "Completed", what came in changed apart.
 shutil.rmtree(os.path.join(WORK, "rough"), ignore_errors=True)
 os.makedirs(os.path.join(WORK, "rough"))
-write("ROUGH.CIF", "(LAYER 1 CIF=CM1);\nDS 1 2 2;\n9 LEAF;\nL CM1;\nB 10 10 0 0;\nR 10 5 5;\nB 10 10;\nDF;\n"
-      "DS 2 2 2;\n9 TOP;\nC 1 R 1 1;\nDF;\nC 2;\nE\n")
+write("ROUGH.CIF", "(LAYER 1 CIF=CM1);\nDS 1 2 2;\n9 LEAF;\nL CM1;\nB 10 10 0 0;\nR 10 5 5;\nB 10 10;\n98 1;\n"
+      "W 2 0 0 10 0;\nDF;\nDS 2 2 2;\n9 TOP;\nC 1 R 1 1;\nDF;\nC 2;\nE\n")
 status, log = import_folder("rough", "")
-rough = "Some Error Occurred ... 2 Commands not Converted ... 1 Instances Approximated ... Conversion may be Incorrect"
+rough = ("Some Error Occurred ... 2 Commands not Converted ... 1 Commands Changed ... 1 Instances Approximated ... "
+         "Conversion may be Incorrect")
 expect("rough: counted at the end", 'box "CALIMP" "%s"' % rough in log and "Completed" not in log, log)
 expect("rough: the report says it", rough in open(os.path.join(WORK, "CALIMP.RPT")).read())
 

@@ -222,7 +222,9 @@ shutil.rmtree(os.path.join(WORK, "oddout"))
 os.makedirs(os.path.join(WORK, "oddout"))
 write("oddout/PAIR.TLC", header("PAIR", 1) + "=B\n1 0 0 10 10\n")
 write("oddout/CELLS.REF", "1\nPAIR\n1 0 0 1000 0 0 1 0 0\n\n")
-kept = {name: open(os.path.join(WORK, "oddout", name), "rb").read() for name in os.listdir(os.path.join(WORK, "oddout"))}
+# The folder's lock file, which the run makes, belongs to no cell.
+kept = {name: open(os.path.join(WORK, "oddout", name), "rb").read() for name in os.listdir(os.path.join(WORK, "oddout"))
+        if name != ".mero-lock"}
 status, log = run("wxchimp", "imp-unmapped-kept", """\
 answer SETUP set 100 "odd" set 101 "oddout/main" press ok
 answer LAYERS set 250 "9" set 251 "0" press ok
@@ -238,7 +240,8 @@ command 14
 wait
 quit
 """)
-after = {name: open(os.path.join(WORK, "oddout", name), "rb").read() for name in os.listdir(os.path.join(WORK, "oddout"))}
+after = {name: open(os.path.join(WORK, "oddout", name), "rb").read() for name in os.listdir(os.path.join(WORK, "oddout"))
+         if name != ".mero-lock"}
 expect("a stopped import leaves its destination as it was",
        'box "XCHIMP" "Entity Layer Not in Layer Table"' in log and after == kept, "%s\n%s" % (sorted(after), log))
 
@@ -324,6 +327,33 @@ expect("sections behind comments come in, overflows clamped",
        records(os.path.join(out, "TOP.TLC")) == ["=C|LEAF|0 5000 5000 0", "=P|4 0 2|0 0 8388607 -8388607 "] and
        records(os.path.join(out, "LEAF.TLC")) == ["=P|4 0 2|0 0 1000 0 "],
        records(os.path.join(out, "TOP.TLC")))
+
+# A text at 30 degrees; LEAF, whose line on layer 0 is inserted on layer M only, and PAIR, inserted
+# on M and on N: LEAF's line takes M, PAIR's stays on layer 0's number. Each change is told; the turned
+# text and PAIR's line are counted as changed.
+LAYERED = [(0, "SECTION"), (2, "TABLES"), (0, "TABLE"), (2, "LAYER"), (0, "LAYER"), (2, "0"), (0, "LAYER"),
+           (2, "M"), (0, "LAYER"), (2, "N"), (0, "ENDTAB"), (0, "ENDSEC"),
+           (0, "SECTION"), (2, "BLOCKS"),
+           (0, "BLOCK"), (2, "LEAF"), (0, "LINE"), (8, "0"), (10, "0"), (20, "0"), (11, "1"), (21, "0"), (0, "ENDBLK"),
+           (0, "BLOCK"), (2, "PAIR"), (0, "LINE"), (8, "0"), (10, "0"), (20, "0"), (11, "0"), (21, "1"), (0, "ENDBLK"),
+           (0, "ENDSEC"),
+           (0, "SECTION"), (2, "ENTITIES"), (0, "INSERT"), (8, "M"), (2, "LEAF"), (0, "INSERT"), (8, "M"),
+           (2, "PAIR"), (0, "INSERT"), (8, "N"), (2, "PAIR"), (10, "9"),
+           (0, "TEXT"), (8, "M"), (10, "1"), (20, "2"), (40, "1"), (50, "30"), (1, "SLANTED"),
+           (0, "ENDSEC"), (0, "EOF")]
+log, out = import_dxf("layered", group_text(LAYERED), [9, 4, 6])
+report = lines("XCHIMP.RPT")
+expect("layered: the turned text and the line kept on layer 0 counted",
+       'box "XCHIMP" "Some Error Occurred ... 2 Entities Changed ... Conversion may be Incorrect"' in log, log)
+for told in ("Text Turned to the Nearest Quarter at X=1 Y=2 L=4",
+             "1 Entities on Layer 0 of Block LEAF Put on Layer M of its Inserts",
+             "1 Entities on Layer 0 of Block PAIR Kept on Layer 0 ... its Inserts Stand on Layers M, N"):
+    expect("layered: the report tells %r" % told, told in report, report)
+expect("layered: LEAF's line on its inserts' layer, PAIR's on layer 0's, the text at no turn",
+       records(os.path.join(out, "LEAF.TLC")) == ["=P|4 0 2|0 0 1000 0 "] and
+       records(os.path.join(out, "PAIR.TLC")) == ["=P|9 0 2|0 0 0 1000 "] and
+       "=T|4 1005 2 0|1000 2000|SLANTED" in records(os.path.join(out, "TOP.TLC")),
+       [records(os.path.join(out, n + ".TLC")) for n in ("LEAF", "PAIR", "TOP")])
 
 # Files cut short, binary or random end Aborted with their message, never "Completed".
 whole = group_text(LEAF_AND_DRAWING)

@@ -143,6 +143,15 @@ expect("the failed save names its files and why", len(saves) == 2 and "Unable to
 expect("the lost edit ends the run in failure", status == 1, status)
 expect("the folder as it was", files(readonly) == before, sorted(files(readonly)))
 
+# Only the view changed: CONSTS6.DBD cannot keep it, which the opening said already. One box.
+VIEW_AND_QUIT = 'post 34 10 0\nwait\nanswer LYRTABLE set 1344 "1-64" press ok\npost 1025 61 0\nwait\nquit\n'
+os.chmod(readonly, 0o555)
+status, log = run("wmero", readonly, "readonly-view", "box ok\nbox ok\nbox ok\n" + VIEW_AND_QUIT, "TOP", as_user=True)
+os.chmod(readonly, 0o755)
+expect("a view not kept in a read-only folder: the opening box alone", boxes(log) == told[:1], "\n".join(boxes(log)))
+expect("a view not kept ends the run in failure", status == 1, status)
+expect("the folder as it was after the view", files(readonly) == before, sorted(files(readonly)))
+
 # ---- The checker with a check file that holds no check -----------------------------------------
 checker = os.path.join(WORK, "checker")
 shutil.copytree(drawing, checker)

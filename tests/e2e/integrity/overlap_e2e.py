@@ -109,14 +109,21 @@ def box_lines(log):
     return [line for line in log.splitlines() if line.startswith("box ")]
 
 
-def drawing(name):
+def drawing(name, opened=False):
+    """A copy of the demo drawing; OPENED: as an editor leaves it once opened (below)."""
     folder = os.path.join(WORK, name)
-    shutil.copytree(DEMO, folder)
+    shutil.copytree(BASE if opened else DEMO, folder)
     return folder
 
 
 shutil.rmtree(WORK, ignore_errors=True)
 os.makedirs(WORK)
+# The demo drawing as an editor leaves it once opened: a drawing's missing settings file is made under
+# the folder's lock, and the editors held here by the test's lock must get past their opening.
+BASE = os.path.join(WORK, "base")
+shutil.copytree(DEMO, BASE)
+finish(*start("wmero", BASE, "base", "wait\nquit\n", "TOP"))
+os.remove(os.path.join(BASE, ".mero-lock"))
 ASKED = 'box "MERO" "TOP was Changed by Another Program since it was Opened ... Overwrite ?"'
 KEPT = 'box "MERO" "TOP not Saved ... the Other Program\'s Cell is Kept"'
 
@@ -125,7 +132,7 @@ KEPT = 'box "MERO" "TOP not Saved ... the Other Program\'s Cell is Kept"'
 # says so in a box and in its exit status; with Yes its cell is the user's choice and replaces the other.
 for answer in ("no", "yes"):
     for round_ in range(ROUNDS):
-        folder = drawing("two-editors-%s-%d" % (answer, round_))
+        folder = drawing("two-editors-%s-%d" % (answer, round_), opened=True)
         original = boxes(folder, "TOP")
         lock = FolderLock(folder)
         runs = {}
@@ -204,7 +211,7 @@ for round_ in range(ROUNDS):
 # ---- A folder another program keeps writing ------------------------------------------------------
 # Held past the programs' waiting time: the editor's save and TLCin are refused, say why, and change
 # nothing; the editor's exit status says its box was not saved.
-folder = drawing("busy")
+folder = drawing("busy", opened=True)
 before = {name: read(folder, name) for name in ("TOP.BP6", "CELLS6.DBD")}
 lock = FolderLock(folder)
 editor = start("wmero", folder, "busy-editor", "box ok\n" + add("0 0 30 30") + "quit\n", "TOP")
@@ -299,6 +306,6 @@ expect("the killed import left its staging folder", os.path.isdir(os.path.join(i
 status, log = finish(*start("wxchimp", imports, "dxf-again", DXF_IMPORT))
 present = sorted(os.listdir(os.path.join(imports, "DXF")))
 expect("the next import ends well and clears it", status == 0 and staging not in present
-       and not [n for n in present if n.startswith(".mero-")] and "TOP.TLC" in present, "%s\n%s\n%s" % (status, present, log))
+       and not [n for n in present if n.startswith(".mero-") and n != ".mero-lock"] and "TOP.TLC" in present, "%s\n%s\n%s" % (status, present, log))
 
 checks.finish("PASSED: overlapping runs on one drawing")

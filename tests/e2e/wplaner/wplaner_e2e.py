@@ -22,6 +22,11 @@ def run(name, script, cwd):
     return run_program(os.path.join(SUITE, "wplaner"), WORK, name, script, cwd=cwd, MERO_NOW="2024-03-07 13:05:59")
 
 
+def written(folder):
+    """The files a run wrote in FOLDER, its lock file left out."""
+    return sorted(name for name in os.listdir(folder) if name != ".mero-lock")
+
+
 shutil.rmtree(WORK, ignore_errors=True)
 os.makedirs(os.path.join(WORK, "empty"))
 draw = os.path.join(WORK, "draw")
@@ -46,11 +51,12 @@ expect("cell picker", "dialog ANYLIST" in log and 'item SETUP 100 "ROW"' in log,
 status, log = run("smash", "box ok\ncommand 13\nwait\nquit\n", draw)
 size = os.path.getsize(os.path.join(draw, "OUT", "TOP.TLC")) if os.path.exists(os.path.join(draw, "OUT", "TOP.TLC")) else -1
 expect("smash completes", 'box "PLANER" "Completed ... %d Bytes in Flat TLC File"' % size in log, log)
-expect("no token cells in smash mode", sorted(os.listdir(os.path.join(draw, "OUT"))) == ["TOP.TLC"])
+# The folder's lock file comes with the run and belongs to no cell.
+expect("no token cells in smash mode", written(os.path.join(draw, "OUT")) == ["TOP.TLC"])
 status, log = run("circuit", 'answer SETUP check 103 1 press ok\ncommand 12\nwait\nbox yes\nbox ok\ncommand 13\nwait\nquit\n',
                   draw)
 expect("existing folder asked", 'box "PLANER" "Destination Folder Exists ... Continue?"' in log, log)
-expect("token cell written", sorted(os.listdir(os.path.join(draw, "OUT"))) == ["DEV.TLC", "TOP.TLC"],
+expect("token cell written", written(os.path.join(draw, "OUT")) == ["DEV.TLC", "TOP.TLC"],
        os.listdir(os.path.join(draw, "OUT")))
 report = open(os.path.join(draw, "PLANER.RPT"), newline="").read()
 expect("report", report.startswith("*** Flat TLC Conversion Report  03/07/24  13:05:59 ***\r\n\r\n"

@@ -88,7 +88,8 @@ CONSTRUCTS = {
         expected="DS 1 2 2;\n9 TOP;\nL M1;\nB 100 100 50,50;\nP 0 0 100 0 100 100;\nDF;\nC 1;\nE\n",
         told=["Wire of 1 Point Skipped", "Box Command with 3 Numbers Skipped",
               "Polygon with an Odd Number of Coordinates ... Last Number Left out",
-              "Some Error Occurred ... 3 Commands not Converted ... Conversion may be Incorrect"], changed=True),
+              "Some Error Occurred ... 2 Commands not Converted ... 1 Commands Changed ... Conversion may be "
+              "Incorrect"], changed=True),
     "whole_names": dict(
         cif="DS 1 2 2; 9 TOP; L ABCN1; B 10 10 5,5; L ABCN2; B 10 10 25,5; DF; C 1; E\n"),
     "prefix_names": dict(
@@ -97,7 +98,7 @@ CONSTRUCTS = {
         expected="DS 1 2 2;\n9 TOP;\nL METAL1;\nB 100 100 50,50;\nL METAL3;\nB 100 100 250,50;\nL METAL1;\n"
                  "B 10 10 500 500;\nDF;\nC 1;\nE\n",
         told=["CIF Layer METAL6 Taken as METAL1 (Layer 5) by its First 4 Characters",
-              "Some Error Occurred ... 1 Commands not Converted"], changed=True),
+              "Some Error Occurred ... 1 Commands Changed ... Conversion may be Incorrect"], changed=True),
     "labels": dict(
         cif="DS 1 2 2;\n9 TOP;\nL M1; B 100 100 50,50; L M2; B 100 100 250,50; 94 VDD 250,50 0.1;\nDF;\nC 1;\nE\n"),
     "quoted": dict(
@@ -109,7 +110,7 @@ CONSTRUCTS = {
         layers={3},
         told=["Polygon in TOP beyond the TLC Range ... Held at the Limit",
               "Coordinates beyond the TLC Range ... 5 MERO Units per um would Fit",
-              "Some Error Occurred ... 1 Commands not Converted"], changed=True),
+              "Some Error Occurred ... 1 Commands Changed ... Conversion may be Incorrect"], changed=True),
     "klayout": dict(script="klayout_constructs.py"),
 }
 

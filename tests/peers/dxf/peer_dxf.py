@@ -16,11 +16,18 @@ CASE nosize: a drawing ezdxf writes with entities of no size (circles of radius 
              and a line beyond the TLC range (ezdxf_nosize.py): the shapes of a size come in and
              klayout finds them equal to the drawing as it reads it; nothing of no size comes in; each
              of the others is named in the report and counted in the ending.
+CASE real:   every DXF file of a folder of real drawings (--real, the files beside this script in
+             real/ unless given) comes in with each layer of its table on a TLC layer of its own;
+             every TEXT ezdxf finds off a quarter turn is told turned and counted, and every block
+             whose entities on layer 0 stand on the layers of its inserts (ezdxf_expect.py) is told,
+             with those entities counted where its inserts stand on several layers.
 With --programs the real wxchexp, wxchimp and wstrmexp run headless from a script; with --batch the
 jobs run through the window-less runners. Exit status 0 when every check passes.
 """
 import argparse
+import json
 import math
+import re
 import os
 import shutil
 import subprocess
@@ -256,15 +263,90 @@ def check_nosize(conv, work):
         sys.exit("the shapes of a size differ from the drawing as klayout reads it")
 
 
+def import_numbered(args, work, source, layers):
+    """SOURCE copied into WORK as IN.DXF and imported at 1000 units with the N layers of its table on
+    TLC layers 1..N: the run's final text and its report."""
+    shutil.copy(source, os.path.join(work, "IN.DXF"))
+    numbers = range(min(layers, 35))
+    if args.programs:
+        conv = Converter(args, work)
+        answers = conv.setup({0: "IN.DXF", 1: "TOP.TLC", 3: "1000"}, set())
+        answers += "answer LAYERS %s press ok\n" % " ".join("set %d %d" % (250 + i, i + 1) for i in numbers)
+        # Block names that are no cell names (*U1) are asked for, as the batch runner renames them.
+        answers += "".join('answer NEWNAME set 601 "RENAMED%d" press ok\n' % n for n in range(1, 201))
+        script, log = os.path.join(work, "wxchimp.script"), os.path.join(work, "wxchimp.log")
+        with open(script, "w") as f:
+            f.write(answers + "box ok\n" * 40 + "command 13\nwait\ncommand 12\nwait\ncommand 14\nwait\nquit\n")
+        env = dict(os.environ, MERO_SCRIPT=script, MERO_LOG=log, QT_QPA_PLATFORM="offscreen")
+        run([os.path.join(args.programs, "wxchimp")], cwd=work, env=env)
+        boxes = [line for line in open(log, encoding="latin-1").read().splitlines() if line.startswith('box "XCHIMP"')]
+        ending = boxes[-1][len('box "XCHIMP" "'):-1] if boxes else ""
+    else:
+        result = run([args.batch, "import", "IN.DXF", "TOP.TLC", "3=1000"] + ["l%d=%d" % (i, i + 1) for i in numbers],
+                     cwd=work, stderr=subprocess.PIPE, text=True, errors="replace")
+        said = [line for line in result.stderr.splitlines() if line.startswith("XCHIMP: ")]
+        ending = said[-1][len("XCHIMP: "):] if said else ""
+    report = os.path.join(work, "XCHIMP.RPT")
+    return ending, open(report, encoding="latin-1").read() if os.path.exists(report) else ""
+
+
+ZERO_LINE = re.compile(r"^(\d+) Entities on Layer 0 of Block (.*) (?:Put on Layer (.*) of its Inserts|"
+                       r"Kept on Layer 0 \.\.\. its Inserts Stand on Layers (.*))$")
+
+
+def check_real(args, work):
+    folder = args.real or os.path.join(HERE, "real")
+    names = sorted(n for n in os.listdir(folder) if n.lower().endswith(".dxf"))
+    if not names:
+        sys.exit("no DXF files in %s" % folder)
+    failures = []
+    for name in names:
+        source = os.path.join(folder, name)
+        got = run([PYTHON, os.path.join(HERE, "ezdxf_expect.py"), source], stdout=subprocess.PIPE, text=True)
+        if got.returncode != 0:
+            failures.append("%s: ezdxf does not read it" % name)
+            continue
+        want = json.loads(got.stdout)
+        sub = os.path.join(work, name)
+        os.makedirs(sub)
+        ending, report = import_numbered(args, sub, source, want["layers"])
+        print("%s: %s" % (name, ending))
+        if not ending.startswith(("Completed", "Some Error Occurred")):
+            failures.append("%s: ended %r" % (name, ending))
+            continue
+        lines = report.replace("\r\n", "\n").split("\n")
+        turned = sum(1 for line in lines if line.startswith("Text Turned to the Nearest Quarter at "))
+        if turned != want["turned"]:
+            failures.append("%s: %d texts told turned, ezdxf finds %d off a quarter turn" % (name, turned, want["turned"]))
+        told, kept = {}, 0
+        for line in lines:
+            m = ZERO_LINE.match(line)
+            if m:
+                layers = [m.group(3)] if m.group(3) is not None else m.group(4).split(", ")
+                # Names as the file writes them; ezdxf gives the characters of R12's \U+XXXX escapes.
+                layers = [re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda u: chr(int(u.group(1), 16)), x) for x in layers]
+                told[m.group(2)] = {"zero": int(m.group(1)), "layers": sorted(x.upper() for x in layers)}
+                kept += int(m.group(1)) if m.group(4) is not None else 0
+        if told != want["blocks"]:
+            failures.append("%s: blocks told %s, ezdxf finds %s" % (name, told, want["blocks"]))
+        changed = re.search(r"\.\.\. (\d+) Entities Changed", ending)
+        if (int(changed.group(1)) if changed else 0) < turned + kept:
+            failures.append("%s: ending %r counts fewer than %d turned texts and %d entities kept on layer 0" %
+                            (name, ending, turned, kept))
+    if failures:
+        sys.exit("\n".join(failures))
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=["export", "ezdxf", "unconverted", "nosize"])
+    parser.add_argument("case", choices=["export", "ezdxf", "unconverted", "nosize", "real"])
     parser.add_argument("work")
     parser.add_argument("--programs")
     parser.add_argument("--batch")
     parser.add_argument("--gds")
+    parser.add_argument("--real")
     args = parser.parse_args()
-    if not (args.programs or (args.batch and args.gds)):
+    if not (args.programs or (args.batch and (args.gds or args.case == "real"))):
         parser.error("--programs, or --batch with --gds")
     work = os.path.abspath(args.work)
     shutil.rmtree(work, ignore_errors=True)
@@ -276,6 +358,8 @@ def main():
         check_ezdxf(conv, work)
     elif args.case == "nosize":
         check_nosize(conv, work)
+    elif args.case == "real":
+        check_real(args, work)
     else:
         check_unconverted(conv, work)
     print("ok")
