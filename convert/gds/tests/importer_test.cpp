@@ -16,6 +16,7 @@
 #include "convert/gds/record_writer.h"
 #include "convert/gds/tests/converter_fixtures.h"
 #include "convert/gds/tests/gds_test_util.h"
+#include "platform/os/lock.h"
 #include "platform/tell/recorder.h"
 
 namespace {
@@ -478,11 +479,11 @@ TEST_F(ImporterTest, FilesThatAreNoStreamAndFoldersThatCannotBeWritten) {
     std::string bytes;
     const char* message;
   } cases[] = {
-      {"a text file", "This is CHIP.GDS, a text\n", "GDS File is not a GDSII Stream ... Can't Continue"},
+      {"a text file", "This is CHIP.GDS, a text\n", "IN.GDS is not a GDSII Stream ... Can't Continue"},
       {"a DXF drawing", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n",
-       "GDS File is not a GDSII Stream ... Can't Continue"},
-      {"gzip", std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10) + good, "GDS File is Compressed (gzip) ... Uncompress it First"},
-      {"zip", "PK\x03\x04" + good, "GDS File is Compressed (zip) ... Uncompress it First"},
+       "IN.GDS is not a GDSII Stream ... Can't Continue"},
+      {"gzip", std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10) + good, "IN.GDS is Compressed (gzip) ... Uncompress it First"},
+      {"zip", "PK\x03\x04" + good, "IN.GDS is Compressed (zip) ... Uncompress it First"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -852,7 +853,9 @@ TEST_F(ImporterTest, DamagedStreamsStopCleanly) {
     EXPECT_EQ(ui.EventsOf("box"),
               (std::vector<std::string>{"box \"STRMIMP\" \"Stream Record Length is Wrong\"",
                                         std::string("box \"STRMIMP\" \"") + h.header + "\""}));
-    EXPECT_TRUE(std::filesystem::is_empty(folder / "out"));
+    // the folder's lock stays, as every writer leaves it; nothing else
+    for (const auto& e : std::filesystem::directory_iterator(folder / "out"))
+      EXPECT_EQ(e.path().filename(), os::kFolderLockName);
   }
   std::filesystem::remove(folder / "in.gds");
   ui = {};

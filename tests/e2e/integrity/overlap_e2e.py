@@ -30,8 +30,11 @@ LAYERS = ('post 34 10 0\nwait\nanswer LYRTABLE set 1344 "1-64" press ok\npost 10
           'answer LYRTABLE set 1344 "1-64" press ok\npost 1025 62 0\nwait\n')
 
 
-def add(box):
-    return LAYERS + 'answer CMD press 1172\nanswer MACRO set 1171 "Add %s\\n" press ok\npost 1025 77 0\nwait\n' % box
+def add(box, layers=True):
+    """Adds the box through the command line; LAYERS first switches the layer selection from the mode a
+    fresh drawing has to the other, so it is left out where another editor may have saved it first."""
+    return (LAYERS if layers else "") + \
+        'answer CMD press 1172\nanswer MACRO set 1171 "Add %s\\n" press ok\npost 1025 77 0\nwait\n' % box
 
 
 def start(program, folder, name, script, *args, pause_scale=None):
@@ -170,7 +173,8 @@ for answer in ("no", "yes"):
 for round_ in range(ROUNDS):
     folder = drawing("two-editors-race-%d" % round_)
     original = boxes(folder, "TOP")
-    runs = {who: start("wmero", folder, "%s-race-%d" % (who, round_), "box no\nbox ok\n" + add(box) + "quit\n", "TOP")
+    runs = {who: start("wmero", folder, "%s-race-%d" % (who, round_), "box no\nbox ok\n" + add(box, False) + "quit\n",
+                       "TOP")
             for who, box in (("A", "0 0 30 30"), ("B", "100 100 130 130"))}
     results = {who: finish(*run) for who, run in runs.items()}
     after = boxes(folder, "TOP")
