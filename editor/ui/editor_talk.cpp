@@ -3,10 +3,12 @@
 #include <chrono>
 #include <thread>
 
+#include "editor/tlc/dialogs/tlc_dialogs.h"
 #include "editor/tlc/tlcout.h"
 #include "editor/ui/cell_dialogs.h"
 #include "editor/ui/shell.h"
 #include "editor/ui/status_bar.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/program.h"
 #include "platform/ui/talk_box.h"
 #include "platform/ui/window.h"
@@ -20,6 +22,12 @@ void EditorTalk::SetMainTitle(int kind, std::string_view cellName) {
 void EditorTalk::HoldNotice(int milliseconds) {
   const int ms = ui::ScaledPause(milliseconds);
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool EditorTalk::Pause(int milliseconds) {
+  // An Esc pressed while the program waited reached no window yet.
+  if (ui::TakeKeyPress(ui::key::Escape)) return true;
+  return tlc::ShowPause(ed_.main, milliseconds);
 }
 
 int EditorTalk::NewCellRank(std::string_view) { return RunNewCellDialog(ed_); }

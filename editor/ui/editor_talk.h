@@ -13,6 +13,9 @@ class EditorTalk : public ui::WindowTalk, public db::Hooks {
   explicit EditorTalk(Editor& ed) : ed_(ed) {}
   void SetMainTitle(int kind, std::string_view cellName) override;
   void HoldNotice(int milliseconds) override;
+  // A wait of the database (a save waiting for the folder): the window handles what the user does
+  // meanwhile; true when the user stopped it (Esc, or Cancel of PAUSE).
+  bool Pause(int milliseconds) override;
   int NewCellRank(std::string_view name) override;
   bool CurrentView(db::ViewNow& view) override;
   int QuietTlcOut(std::string_view cellName) override;

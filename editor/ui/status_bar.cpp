@@ -41,6 +41,12 @@ std::string MainTitleText(Editor& ed, int kind, std::string_view cellName) {
       return "MERO 6.0     ( Loading Backup )";
     case 4:
       return Format("MERO 6.0     ( TLCout %s )", name.c_str());
+    case 5:
+      return Format("MERO 6.0     ( Saving %s ... Another Program is Reading the Drawing ... Esc Stops Waiting )",
+                    name.c_str());
+    case 6:
+      return Format("MERO 6.0     ( Saving %s ... Another Program is Writing the Drawing ... Esc Stops Waiting )",
+                    name.c_str());
     default:
       break;
   }

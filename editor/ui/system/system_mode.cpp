@@ -246,7 +246,9 @@ int RunSystemDialog(SystemContext& c) {
 
 int RunSystemMode(SystemContext& c) {
   db::Database& d = c.db;
-  db::SaveOpenCell(d, db::kSaveCellFiles);
+  // The cell is read again from its files afterwards: changes another program kept out of the folder
+  // stay open in the editor unless the user chooses to drop them.
+  if (!db::SaveBeforeClosing(d, db::kSaveCellFiles, false)) return 0;
   // While SYSTEM is open the store is the commands' work area, so nothing may save it as the open
   // cell; the name stays for the programs started from here and for opening the cell again.
   const std::string name = d.current.name;

@@ -30,8 +30,11 @@ LAYERS = ('post 34 10 0\nwait\nanswer LYRTABLE set 1344 "1-64" press ok\npost 10
           'answer LYRTABLE set 1344 "1-64" press ok\npost 1025 62 0\nwait\n')
 
 
-def add(box):
-    return LAYERS + 'answer CMD press 1172\nanswer MACRO set 1171 "Add %s\\n" press ok\npost 1025 77 0\nwait\n' % box
+def add(box, layers=True):
+    """Adds BOX to the open cell; LAYERS: all layers viewed and open first, through the typed lists
+    (Ctrl+J leaves the table form a new drawing starts in)."""
+    return (LAYERS if layers else "") + (
+        'answer CMD press 1172\nanswer MACRO set 1171 "Add %s\\n" press ok\npost 1025 77 0\nwait\n' % box)
 
 
 def start(program, folder, name, script, *args, pause_scale=None):
@@ -166,11 +169,13 @@ for answer in ("no", "yes"):
                row is not None and after is not None and row[5] == len(after), "%s %s" % (row, after))
 
 # Started together and left to race: whatever the order, each box is saved, or its editor was asked,
-# told and exits 1.
+# told and exits 1. An editor that starts late reads the table form the other saved, which Ctrl+J would
+# turn the other way: these keep the new drawing's layers as they are.
 for round_ in range(ROUNDS):
     folder = drawing("two-editors-race-%d" % round_)
     original = boxes(folder, "TOP")
-    runs = {who: start("wmero", folder, "%s-race-%d" % (who, round_), "box no\nbox ok\n" + add(box) + "quit\n", "TOP")
+    runs = {who: start("wmero", folder, "%s-race-%d" % (who, round_), "box no\nbox ok\n" + add(box, False) + "quit\n",
+                       "TOP")
             for who, box in (("A", "0 0 30 30"), ("B", "100 100 130 130"))}
     results = {who: finish(*run) for who, run in runs.items()}
     after = boxes(folder, "TOP")
@@ -210,16 +215,16 @@ for round_ in range(ROUNDS):
 
 # ---- A folder another program keeps writing ------------------------------------------------------
 # Held past the programs' waiting time: the editor's save and TLCin are refused, say why, and change
-# nothing; the editor's exit status says its box was not saved.
+# nothing; the user quits the editor without saving, and its exit status says its box was not saved.
 folder = drawing("busy", opened=True)
 before = {name: read(folder, name) for name in ("TOP.BP6", "CELLS6.DBD")}
 lock = FolderLock(folder)
-editor = start("wmero", folder, "busy-editor", "box ok\n" + add("0 0 30 30") + "quit\n", "TOP")
+editor = start("wmero", folder, "busy-editor", "box yes\n" + add("0 0 30 30") + "quit\n", "TOP")
 tlcin = start("wmero", folder, "busy-tlcin", TLCIN)
 (e_status, e_log), (t_status, t_log) = finish(*editor), finish(*tlcin)
 lock.release()
 BUSY = 'Drawing Folder %s is being Written by Another Program ... ' % folder
-expect("busy: the editor says so and exits 1", BUSY + 'TOP not Saved"' in e_log and e_status == 1,
+expect("busy: the editor says so and exits 1", BUSY + 'TOP not Saved ... Quit without Saving ?"' in e_log and e_status == 1,
        "%s\n%s" % (e_status, e_log))
 expect("busy: TLCin says so and exits 1", 'box "TLCIN" "' + BUSY + "Can't Continue\"" in t_log and t_status == 1,
        "%s\n%s" % (t_status, t_log))
