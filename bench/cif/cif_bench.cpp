@@ -1,7 +1,8 @@
 // Both CIF conversions on a generated hierarchy of about 100 MB of TLC, against klayout reading and
 // writing the CIF written. Each step runs as a child process, so its time and peak memory are its
 // own: TLC -> CIF with the geometry checks on (the default) and off, CIF -> TLC, klayout read and
-// write. Pauses take no time in the batch runner. Usage: cif_bench [MEGABYTES] [WORK_FOLDER]
+// write, in each of MERO_BENCH_ROUNDS rounds (5), each round's ratios printed as medians with their
+// spread. Pauses take no time in the batch runner. Usage: cif_bench [MEGABYTES] [WORK_FOLDER]
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "bench/common/measure.h"
+#include "bench/common/rounds.h"
 #include "bench/cif/bench_cells.h"
 #include "editor/tlc/writer.h"
 
@@ -115,29 +117,49 @@ int main(int argc, char** argv) {
   const std::string top = work + "/tlc/TOP.TLC", layers = work + "/tlc/LAYERS.LYR";
   // Texts in the form klayout reads: no layer name after the point.
   const std::string upright = "9=94 <text> <x> <y>";
-  const auto checked =
-      Run("TLC to CIF, checks on (ours)", {CIF_BATCH, "export", top, layers, work + "/out.cif", upright}, work);
-  const auto plain = Run("TLC to CIF, checks off (ours)",
-                         {CIF_BATCH, "export", top, layers, work + "/plain.cif", upright, "6=N", "8=N"}, work);
-  const auto in = Run("CIF to TLC (ours)", {CIF_BATCH, "import", work + "/OUT.CIF", work + "/back", "4="}, work);
-  const auto kl = Run("klayout read and write CIF",
-                      {"klayout", "-b", "-r", KLAYOUT_COPY, "-rd", "src=" + work + "/OUT.CIF", "-rd",
-                       "dst=" + work + "/klayout.cif"},
-                      work);
+  const int rounds = bench::Rounds(5);
+  bench::PrintLoad("before");
+  std::vector<bench::Compared> rows = {{"TLC to CIF, checks on", {}, {}},
+                                       {"TLC to CIF, checks off", {}, {}},
+                                       {"CIF to TLC", {}, {}},
+                                       {"both ways, checks off", {}, {}}};
+  std::vector<double> memoryOut, memoryIn;
+  bool ok = true;
+  for (int round = 1; round <= rounds; ++round) {
+    std::printf("  round %d\n", round);
+    std::filesystem::remove_all(work + "/back");
+    std::filesystem::create_directories(work + "/back");
+    const auto checked =
+        Run("TLC to CIF, checks on (ours)", {CIF_BATCH, "export", top, layers, work + "/out.cif", upright}, work);
+    const auto plain = Run("TLC to CIF, checks off (ours)",
+                           {CIF_BATCH, "export", top, layers, work + "/plain.cif", upright, "6=N", "8=N"}, work);
+    const auto in = Run("CIF to TLC (ours)", {CIF_BATCH, "import", work + "/OUT.CIF", work + "/back", "4="}, work);
+    const auto kl = Run("klayout read and write CIF",
+                        {"klayout", "-b", "-r", KLAYOUT_COPY, "-rd", "src=" + work + "/OUT.CIF", "-rd",
+                         "dst=" + work + "/klayout.cif"},
+                        work);
+    ok = ok && checked.status == 0 && plain.status == 0 && in.status == 0;
+    if (kl.status != 0 || kl.seconds <= 0) {
+      std::printf("  klayout did not run: no ratios this round\n");
+      continue;
+    }
+    rows[0].Add(checked.seconds, kl.seconds);
+    rows[1].Add(plain.seconds, kl.seconds);
+    rows[2].Add(in.seconds, kl.seconds);
+    rows[3].Add(plain.seconds + in.seconds, kl.seconds);
+    memoryOut.push_back(checked.peakMb / kl.peakMb);
+    memoryIn.push_back(in.peakMb / kl.peakMb);
+  }
 
   std::int64_t back = 0;
   for (const auto& e : std::filesystem::directory_iterator(work + "/back")) back += e.file_size();
   std::printf("  CIF written %.1f MB, TLC written back %.1f MB, CIF by klayout %.1f MB\n",
               bench::FileSize(work + "/OUT.CIF") / 1048576.0, back / 1048576.0, bench::FileSize(work + "/klayout.cif") / 1048576.0);
-  if (kl.status == 0 && kl.seconds > 0) {
-    std::printf("  ratios to klayout: export %.2fx (checks off %.2fx), import %.2fx, both ways %.2fx time; "
-                "peak memory export %.2fx, import %.2fx\n",
-                checked.seconds / kl.seconds, plain.seconds / kl.seconds, in.seconds / kl.seconds,
-                (plain.seconds + in.seconds) / kl.seconds, checked.peakMb / kl.peakMb, in.peakMb / kl.peakMb);
-  } else {
-    std::printf("  klayout did not run: no ratios\n");
-  }
-  const bool ok = checked.status == 0 && plain.status == 0 && in.status == 0;
+  std::printf("  each against klayout's whole read and write of the CIF in the same round, time:\n");
+  bench::PrintCompared(rows, "s", "%.2f");
+  std::printf("  peak memory ours / klayout's: export %sx, import %sx\n", bench::Show(bench::SpreadOf(memoryOut), "%.2f").c_str(),
+              bench::Show(bench::SpreadOf(memoryIn), "%.2f").c_str());
+  bench::PrintLoad("after");
   if (ok && std::getenv("CIF_BENCH_KEEP") == nullptr) std::filesystem::remove_all(work);
   return ok ? 0 : 1;
 }

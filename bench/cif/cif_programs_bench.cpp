@@ -1,7 +1,8 @@
 // wcalexp and wcalimp as a user runs them, headless from a script, on a drawing whose paths have flush
 // ends: each such path is extended and told on a progress line, every fifth line pausing. Timed
 // against klayout reading and writing the CIF that wcalexp writes, in the same run. Each step runs as
-// a child process, so its time and peak memory are its own.
+// a child process, so its time and peak memory are its own; in each of MERO_BENCH_ROUNDS rounds (5),
+// each round's ratios printed as medians with their spread.
 // Usage: cif_programs_bench [MEGABYTES_OF_CIF] [WORK_FOLDER]
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "bench/common/headless.h"
 #include "bench/common/measure.h"
+#include "bench/common/rounds.h"
 #include "bench/cif/bench_cells.h"
 #include "editor/tlc/writer.h"
 
@@ -86,8 +88,16 @@ int main(int argc, char** argv) {
   std::printf("  %-34s%8.2f s\n", "generate", bench::Seconds(t0));
 
   const std::string suite = MERO_SUITE_DIR;
-  // Texts in the form klayout reads; the checks as they come (the protocol questions answered OK).
-  const auto exp = RunProgram("wcalexp TLC to CIF (ours)", suite + "/wcalexp", work, "exp", R"(answer SETUP set 100 "tlc/top" set 101 "tlc/layers.lyr" set 102 "out.cif" set 103 "" set 109 "94 <text> <x> <y>" press ok
+  const int rounds = bench::Rounds(5);
+  bench::PrintLoad("before");
+  std::vector<bench::Compared> rows = {{"wcalexp", {}, {}}, {"wcalimp", {}, {}}};
+  bool ok = true;
+  for (int round = 1; round <= rounds; ++round) {
+    std::printf("  round %d\n", round);
+    std::filesystem::remove_all(work + "/back");
+    std::filesystem::create_directories(work + "/back");
+    // Texts in the form klayout reads; the checks as they come (the protocol questions answered OK).
+    const auto exp = RunProgram("wcalexp TLC to CIF (ours)", suite + "/wcalexp", work, "exp", R"(answer SETUP set 100 "tlc/top" set 101 "tlc/layers.lyr" set 102 "out.cif" set 103 "" set 109 "94 <text> <x> <y>" press ok
 command 12
 wait
 box ok
@@ -97,7 +107,7 @@ command 13
 wait
 quit
 )");
-  const auto imp = RunProgram("wcalimp CIF to TLC (ours)", suite + "/wcalimp", work, "imp", R"(answer SETUP set 100 "out" set 101 "" set 102 "" set 103 "back" set 104 "" press ok
+    const auto imp = RunProgram("wcalimp CIF to TLC (ours)", suite + "/wcalimp", work, "imp", R"(answer SETUP set 100 "out" set 101 "" set 102 "" set 103 "back" set 104 "" press ok
 box ok
 box ok
 command 12
@@ -106,22 +116,27 @@ command 13
 wait
 quit
 )");
-  const auto kl = bench::RunStep("klayout read and write the CIF",
-                                 {"klayout", "-b", "-r", KLAYOUT_COPY, "-rd", "src=" + work + "/OUT.CIF", "-rd",
-                                  "dst=" + work + "/klayout.cif"},
-                                 work, 34);
-  const bool expOk = exp.status == 0 && Completed(work, "exp"), impOk = imp.status == 0 && Completed(work, "imp");
-  std::printf("  CIF written %.1f MB, by klayout %.1f MB; log of wcalexp %.1f MB%s%s\n",
-              bench::FileSize(work + "/OUT.CIF") / 1048576.0, bench::FileSize(work + "/klayout.cif") / 1048576.0,
-              bench::FileSize(work + "/exp.log") / 1048576.0, expOk ? "" : "; wcalexp did not complete",
-              impOk ? "" : "; wcalimp did not complete");
-  if (kl.status == 0 && kl.seconds > 0) {
-    std::printf("  ratios to klayout: wcalexp %.2fx, wcalimp %.2fx time\n", exp.seconds / kl.seconds,
-                imp.seconds / kl.seconds);
-  } else {
-    std::printf("  klayout did not run: no ratios\n");
+    const auto kl = bench::RunStep("klayout read and write the CIF",
+                                   {"klayout", "-b", "-r", KLAYOUT_COPY, "-rd", "src=" + work + "/OUT.CIF", "-rd",
+                                    "dst=" + work + "/klayout.cif"},
+                                   work, 34);
+    const bool expOk = exp.status == 0 && Completed(work, "exp"), impOk = imp.status == 0 && Completed(work, "imp");
+    if (round == 1 || !expOk || !impOk)
+      std::printf("  CIF written %.1f MB, by klayout %.1f MB; log of wcalexp %.1f MB%s%s\n",
+                  bench::FileSize(work + "/OUT.CIF") / 1048576.0, bench::FileSize(work + "/klayout.cif") / 1048576.0,
+                  bench::FileSize(work + "/exp.log") / 1048576.0, expOk ? "" : "; wcalexp did not complete",
+                  impOk ? "" : "; wcalimp did not complete");
+    ok = ok && expOk && impOk;
+    if (kl.status != 0 || kl.seconds <= 0) {
+      std::printf("  klayout did not run: no ratios this round\n");
+      continue;
+    }
+    rows[0].Add(exp.seconds, kl.seconds);
+    rows[1].Add(imp.seconds, kl.seconds);
   }
-  const bool ok = expOk && impOk;
+  std::printf("  each against klayout's whole read and write of the CIF in the same round, time:\n");
+  bench::PrintCompared(rows, "s", "%.2f");
+  bench::PrintLoad("after");
   if (ok && std::getenv("CIF_BENCH_KEEP") == nullptr) std::filesystem::remove_all(work);
   return ok ? 0 : 1;
 }

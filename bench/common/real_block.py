@@ -2,13 +2,16 @@
 """Builds a block of real sky130 standard cells placed in rows, as GDSII and as a drawing folder.
 
 usage: real_block.py SIZE OUT [--suite DIR] [--cells DIR] [--map FILE] [--top NAME] [--seed N]
+                     [--no-texts]
 
 SIZE is S (about 5,000 shapes), M (about 56,000), L (about 570,000: some 7,500 placements, 76,000
 texts) or a number of shapes. OUT receives:
   BLOCK.gds      the block written by klayout (bench/common/real_block_gds.py): rows 2.72 um high,
                  every other one mirrored, a tap cell every 14 um, cells drawn at random, fill cells
-                 closing each row, every shape and text of the cells kept;
-  GDS/           the TLC files wstrmimp makes of it, with the sky130 layer map, texts at their points;
+                 closing each row, every shape and text of the cells kept (--no-texts: the
+                 same block with the texts taken out);
+  GDS/           the TLC files wstrmimp makes of it, with the sky130 layer map, the labels at their
+                 points and heights;
   drawing/       a drawing folder the editor made, holding the cells brought in by its TLCin, the
                  block's top cell named BLOCK (or --top);
   block.txt      "name value" lines: shapes, instances, texts, rows, width_um, height_um, cells
@@ -78,7 +81,9 @@ def main():
     p.add_argument("--map", default=os.path.join(SOURCE, "resources", "maps", "SKY130.MAP"), help="the layer map")
     p.add_argument("--top", default="BLOCK", help="the block's cell name")
     p.add_argument("--seed", default="40", help="the placement's random seed")
+    p.add_argument("--no-texts", action="store_true", help="the same block without its texts")
     a = p.parse_args()
+    a.suite, a.cells, a.map = (os.path.abspath(x) for x in (a.suite, a.cells, a.map))
     size = a.size.upper()
     if size in SIZES:
         shapes = SIZES[size]
@@ -89,6 +94,9 @@ def main():
     for what, path in (("cells", a.cells), ("programs", a.suite)):
         if not os.path.isdir(path):
             fail("no folder of %s %s" % (what, path))
+    for program in ("wstrmimp", "wmero"):
+        if not os.access(os.path.join(a.suite, program), os.X_OK):
+            fail("no program %s in %s" % (program, a.suite))
     if not os.path.isfile(a.map):
         fail("no layer map %s" % a.map)
     if not re.fullmatch(r"[A-Za-z][A-Za-z0-9_]{0,30}", a.top):
@@ -106,7 +114,8 @@ def main():
     gds = os.path.join(out, "BLOCK.gds")
     done = subprocess.run(["klayout", "-b", "-r", os.path.join(HERE, "real_block_gds.py"), "-rd", "cells=" + a.cells,
                            "-rd", "shapes=%d" % shapes, "-rd", "top=" + a.top, "-rd", "gds=" + gds, "-rd",
-                           "counts=" + counts_file, "-rd", "seed=" + a.seed], stdout=subprocess.PIPE,
+                           "counts=" + counts_file, "-rd", "seed=" + a.seed, "-rd",
+                           "texts=%d" % (not a.no_texts)], stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, text=True)
     if done.returncode != 0 or not os.path.isfile(gds):
         fail("klayout could not write the block:\n" + done.stdout)
@@ -115,17 +124,16 @@ def main():
 
     session = tempfile.mkdtemp(prefix="mero-block-session-")
     try:
-        # GDSII to TLC with the layer map; the texts' Just boxes cleared keep each at its point.
+        # GDSII to TLC with the layer map; the labels at their height (text row 1 with its Mag
+        # box), the Just boxes cleared keeping each at its point.
         status, log = run_headless(
             os.path.join(a.suite, "wstrmimp"), out, "import",
             'answer SETUP set 100 "BLOCK.gds" set 101 "GDS" set 103 "1000" set 116 "%s" press ok\n'
             "command 12\nwait\n"
-            "answer TXT check 205 0 check 211 0 check 217 0 check 223 0 press ok\n"
+            "answer TXT check 203 1 check 205 0 check 211 0 check 217 0 check 223 0 press ok\n"
             "command 13\nwait\nbox ok\ncommand 15\nwait\nquit\n" % os.path.abspath(a.map), out, session)
         imported = last_box(log)
-        # The cells hold a few shapes on pairs the map does not list (66/15, 81/23): named in the
-        # report and left out, which the importer's end says.
-        if status != 0 or not imported.startswith(("Completed", "Some Error Occurred")):
+        if status != 0 or not imported.startswith("Completed"):
             fail("wstrmimp did not complete (status %s): %s\nsee %s/import.log" % (status, imported, out))
         drawing = os.path.join(out, "drawing")
         status, log = run_headless(os.path.join(a.suite, "wmero"), drawing, "new", "answer CELL press cancel\nquit\n",
@@ -142,7 +150,7 @@ def main():
     finally:
         shutil.rmtree(session, ignore_errors=True)
     with open(os.path.join(out, "block.txt"), "w") as f:
-        f.write("size %s\ntop %s\nseed %s\n%simport %s\ntlcin %s\n" % (size, a.top, a.seed, counts, imported, brought))
+        f.write("size %s\ntop %s\nseed %s\ntexts %s\n%simport %s\ntlcin %s\n" % (size, a.top, a.seed, "no" if a.no_texts else "yes", counts, imported, brought))
     print(open(os.path.join(out, "block.txt")).read(), end="")
 
 

@@ -1,12 +1,13 @@
 # Places real standard cells in rows as a placer does and writes the block as GDSII; run by
 # real_block.py in klayout's batch mode:
 #   klayout -b -r real_block_gds.py -rd cells=FOLDER -rd shapes=N -rd top=NAME -rd gds=OUT.gds
-#           -rd counts=OUT.txt [-rd seed=S]
+#           -rd counts=OUT.txt [-rd seed=S] [-rd texts=0]
 # Every cell file of FOLDER is read into one layout; the block is a rectangle of rows 2.72 um high,
 # every other row mirrored about its axis so that neighbouring rows share their power rails, each row
 # starting with a tap cell, a tap cell again every 14 um, logic cells drawn at random between them and
 # fill cells closing the row, until about N shapes (texts counted, every placement's shapes counted)
-# are placed. The cells keep all their shapes and texts. counts gets "name value" lines.
+# are placed. The cells keep all their shapes and texts; texts=0 takes the texts out of the same
+# block. counts gets "name value" lines.
 import glob
 import math
 import os
@@ -97,6 +98,15 @@ def main():
         placed += 1
         placed_shapes += n
         placed_texts += t
+    if globals().get("texts", "1") == "0":
+        # The same block without its texts: placed as the one with them, then the texts taken out.
+        for cell in layout.each_cell():
+            for index in layout.layer_indexes():
+                shapes_of = cell.shapes(index)
+                for s in [s for s in shapes_of.each() if s.is_text()]:
+                    shapes_of.erase(s)
+        placed_shapes -= placed_texts
+        placed_texts = 0
     layout.write(gds)  # noqa: F821
     with open(counts, "w") as f:  # noqa: F821
         f.write("shapes %d\ninstances %d\ntexts %d\nrows %d\nwidth_um %.2f\nheight_um %.2f\ncells %d\n" % (

@@ -3,11 +3,11 @@
 //
 // Ours is the editor as a user runs it: build/MERO6/wmero headless in scripted mode in a drawing
 // folder holding the layouts, Fit, then N Draw commands; the time of a run with N redraws less that
-// of a run with none, divided by N (medians of three runs each). Beside it, in the same run,
+// of a run with none, divided by N, in each of MERO_BENCH_ROUNDS rounds (5). Beside it, in each round,
 // klayout's own layout view renders the same layouts written as GDSII by gdspy: grid and texts
 // hidden, the whole hierarchy, fitted, each render after a zoom to a box 0.1% or 0.2% larger than
-// the fit; its figure is the median of its renders. Both and their ratio are printed; the engine's
-// redraw timed inside this process comes first, for profiling.
+// the fit; its figure is the median of its renders. Both and each round's ratio are printed as
+// medians with their spread; the engine's redraw timed inside this process comes first, for profiling.
 //
 // MERO_BENCH_REDRAWS=N: the editor's redraws per run (100). MERO_BENCH_RENDERS=N: klayout's renders
 // (200). MERO_BENCH_RUNS=N: redraws of the engine in this process (7). MERO_BENCH_NO_PEER=1: no
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench/common/measure.h"
+#include "bench/common/rounds.h"
 #include "editor/db/cell_index.h"
 #include "editor/db/form_file.h"
 #include "editor/db/settings.h"
@@ -121,11 +122,6 @@ double EditorRun(const std::string& work, const std::string& cell, int redraws, 
   return Median(times);
 }
 
-struct Figures {
-  double ours = 0;  // ms per redraw, 0 when not measured
-  double peer = 0;
-};
-
 void Compare(const char* title, drawtest::Folder& f, const std::string& cell, const std::string& work,
              const std::string& layoutFile, const std::string& source) {
   std::printf("%s\n", title);
@@ -156,51 +152,68 @@ void Compare(const char* title, drawtest::Folder& f, const std::string& cell, co
               Median(times), engineRuns, *std::min_element(times.begin(), times.end()), Median(own), Median(all));
   if (std::getenv("MERO_BENCH_ENGINE_ONLY")) return;
 
-  Figures fig;
   const int redraws = EnvCount("MERO_BENCH_REDRAWS", 100);
-  const std::string shot = cell + "-editor.png";
-  const double none = EditorRun(work, cell, 0, 3, shot);
-  const double many = none < 0 ? -1 : EditorRun(work, cell, redraws, 3, "");
-  if (many < 0) {
-    std::printf("  the editor did not run (see %s/editor.log)\n", work.c_str());
-  } else {
-    fig.ours = (many - none) / redraws;
-    gfx::Surface editor;
-    const bool same = gfx::LoadPng(work + "/" + shot, editor) == 1 && SameDrawingArea(editor, surface, view.area);
-    std::printf("  ours: the editor's Draw        %8.2f ms a redraw (%d redraws %.0f ms, none %.0f ms, medians of 3)%s\n",
-                fig.ours, redraws, many, none, same ? "" : "  PICTURE DIFFERS FROM THE ENGINE'S");
-  }
-
-  if (!std::getenv("MERO_BENCH_NO_PEER")) {
-    const std::string gds = work + "/" + cell + ".gds";
-    const std::string timesFile = work + "/" + cell + "-times.txt";
+  const int renders = EnvCount("MERO_BENCH_RENDERS", 200);
+  const int rounds = bench::Rounds(5);
+  const bool peer = !std::getenv("MERO_BENCH_NO_PEER");
+  const std::string gds = work + "/" + cell + ".gds";
+  bool peerReady = false;
+  if (peer) {
     std::fflush(stdout);
-    std::string cmd = "/usr/bin/python3 " + source + "/write_gds.py " + layoutFile + " " + gds;
-    if (std::system(cmd.c_str()) != 0) {
-      std::printf("  gdspy could not write the layout\n");
+    const std::string cmd = "/usr/bin/python3 " + source + "/write_gds.py " + layoutFile + " " + gds;
+    peerReady = std::system(cmd.c_str()) == 0;
+    if (!peerReady) std::printf("  gdspy could not write the layout\n");
+  }
+  bench::PrintLoad("before");
+  bench::Compared row{"the editor's Draw / klayout's render", {}, {}};
+  std::vector<double> editorAlone;
+  const std::string shot = cell + "-editor.png";
+  for (int round = 0; round < rounds; ++round) {
+    const double none = EditorRun(work, cell, 0, 1, round == 0 ? shot : "");
+    const double many = none < 0 ? -1 : EditorRun(work, cell, redraws, 1, "");
+    double ours = -1;
+    if (many < 0) {
+      std::printf("  round %d: the editor did not run (see %s/editor.log)\n", round + 1, work.c_str());
     } else {
-      const int renders = EnvCount("MERO_BENCH_RENDERS", 200);
-      cmd = "klayout -b -r " + source + "/render.py -rd gds=" + gds + " -rd png=" + work + "/" + cell +
-            "-klayout.png -rd w=" + std::to_string(view.area.right - view.area.left) +
-            " -rd h=" + std::to_string(view.area.bottom - view.area.top) + " -rd views=" + std::to_string(renders) +
-            " -rd times=" + timesFile + " >/dev/null 2>&1";
-      const int rc = std::system(cmd.c_str());
-      double load = 0;
-      std::vector<double> changed;
-      std::ifstream in(timesFile);
-      if (rc == 0 && in >> load)
-        for (double t; in >> t;) changed.push_back(t * 1000);
-      if (changed.empty()) {
-        std::printf("  klayout did not run\n");
-      } else {
-        fig.peer = Median(changed);
-        std::printf("  klayout's render               %8.2f ms median of %zu (best %.2f, first %.2f; load %.0f ms)\n",
-                    fig.peer, changed.size(), *std::min_element(changed.begin(), changed.end()), changed.front(),
-                    load * 1000);
+      ours = (many - none) / redraws;
+      editorAlone.push_back(ours);
+      if (ours <= 0)
+        std::printf("  round %d: the redraws took less than the start-up's jitter: no figure (raise "
+                    "MERO_BENCH_REDRAWS)\n",
+                    round + 1);
+      if (round == 0) {
+        gfx::Surface editor;
+        const bool same = gfx::LoadPng(work + "/" + shot, editor) == 1 && SameDrawingArea(editor, surface, view.area);
+        if (!same) std::printf("  THE EDITOR'S PICTURE DIFFERS FROM THE ENGINE'S\n");
       }
     }
+    if (!peerReady) continue;
+    const std::string timesFile = work + "/" + cell + "-times.txt";
+    std::fflush(stdout);
+    const std::string cmd = "klayout -b -r " + source + "/render.py -rd gds=" + gds + " -rd png=" + work + "/" + cell +
+                            "-klayout.png -rd w=" + std::to_string(view.area.right - view.area.left) +
+                            " -rd h=" + std::to_string(view.area.bottom - view.area.top) +
+                            " -rd views=" + std::to_string(renders) + " -rd times=" + timesFile + " >/dev/null 2>&1";
+    const int rc = std::system(cmd.c_str());
+    double load = 0;
+    std::vector<double> changed;
+    std::ifstream in(timesFile);
+    if (rc == 0 && in >> load)
+      for (double t; in >> t;) changed.push_back(t * 1000);
+    if (changed.empty()) {
+      std::printf("  round %d: klayout did not run\n", round + 1);
+      continue;
+    }
+    row.Add(ours, Median(changed));
   }
-  if (fig.ours > 0 && fig.peer > 0) std::printf("  ratio ours / klayout: %.2f\n", fig.ours / fig.peer);
+  std::printf("  ours: the editor's Draw, %d redraws a round less a run with none; klayout: the median of %d renders "
+              "a round\n",
+              redraws, renders);
+  if (row.ours.empty())
+    std::printf("  the editor's Draw %s ms\n", bench::Show(bench::SpreadOf(editorAlone), "%.2f").c_str());
+  else
+    bench::PrintCompared({row}, "ms a redraw", "%.2f");
+  bench::PrintLoad("after");
 }
 
 }  // namespace

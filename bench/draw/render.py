@@ -1,9 +1,9 @@
 # Renders a GDSII file in klayout's own layout view and writes how long each render took: the view
-# shows the whole hierarchy with grid and texts hidden, fitted, and every render follows a zoom to a
+# shows the whole hierarchy with grid and texts hidden (texts=1 shows the texts), fitted, and every render follows a zoom to a
 # box 0.1% or 0.2% larger than the fit (by turns), so that the view has changed and is drawn anew.
 # Run as:
 #   klayout -b -r render.py -rd gds=IN.gds -rd w=702 -rd h=711 -rd views=200 -rd times=TIMES.txt
-#           [-rd png=OUT.png]
+#           [-rd png=OUT.png] [-rd texts=1]
 # TIMES.txt: the load time, then the time of every render, in seconds.
 import time
 
@@ -12,7 +12,7 @@ import pya
 t0 = time.perf_counter()
 view = pya.LayoutView()
 view.set_config('grid-visible', 'false')
-view.set_config('text-visible', 'false')
+view.set_config('text-visible', 'true' if globals().get('texts', '0') == '1' else 'false')
 view.load_layout(gds, True)
 view.max_hier()
 view.zoom_fit()

@@ -1,4 +1,5 @@
-// The design-rule checker beside klayout (a layout of 12,800 instances, and a standard-cell block
+// The design-rule checker beside klayout, in rounds (MERO_BENCH_ROUNDS, 5) whose ratios are printed as
+// medians with their spread (a layout of 12,800 instances, and a standard-cell block
 // checked by wmerodrc run whole, on one core and on all), then its hot paths: the scan fill by shape
 // (boxes, 512-point polygons), the whole-map operators, the gauge and the expansion by span, and whole
 // check runs (pauses taking no time, no windows) over generated drawings: 100,000 flat boxes, a 100 by
@@ -16,6 +17,7 @@
 
 #include "bench/common/headless.h"
 #include "bench/common/measure.h"
+#include "bench/common/rounds.h"
 #include "bench/drc/rule_layout.h"
 #include "drc/check_run.h"
 #include "drc/tests/drc_fixture.h"
@@ -215,29 +217,45 @@ void BesideKlayout() {
   Drawing d({Cell("LEAF", 1, {0, 0, 730, 1000}, leaf),
              Cell("TOP", 2, {0, 0, bench::kColumns * bench::kPitchX, bench::kRows * bench::kPitchY}, {}, {}, refs)},
             bench::kRuleScale);
-  std::printf("beside klayout: width, space and enclosure over 12,800 instances, 6.4 x 4.4 mm, 0.25 um pixels\n");
+  const int rounds = bench::Rounds(5);
+  std::printf("beside klayout: width, space and enclosure over 12,800 instances, 6.4 x 4.4 mm, 0.25 um pixels, %d "
+              "rounds\n",
+              rounds);
+  bench::PrintLoad("before");
   const char* held = std::getenv("MERO_CORES");
   const std::string kept = held ? held : "";
-  double ours[2] = {0, 0};
-  for (int k = 0; k < 2; ++k) {
-    HoldCores(k == 0 ? 1 : 0);
-    const ChecksDone c = RunBenchChecks(d, bench::kRuleScale, "RULES.DRC", kRuleChecks3, 3, bench::kRuleWidth,
-                                        bench::kRuleHeight, "N");
-    ours[k] = c.seconds;
-    std::printf("  ours, %s: %.3f s for %ld areas, result %d, %d flagged areas\n", k == 0 ? "one core" : "all cores",
-                c.seconds, c.areas, c.out.result, c.out.totalFlags);
+  std::vector<bench::Compared> rows = {{"one core / its own checks", {}, {}},
+                                       {"all cores / its own checks", {}, {}},
+                                       {"one core / its whole process", {}, {}},
+                                       {"all cores / its whole process", {}, {}}};
+  std::string found;
+  for (int round = 0; round < rounds; ++round) {
+    double ours[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      HoldCores(k == 0 ? 1 : 0);
+      const ChecksDone c = RunBenchChecks(d, bench::kRuleScale, "RULES.DRC", kRuleChecks3, 3, bench::kRuleWidth,
+                                          bench::kRuleHeight, "N");
+      ours[k] = c.seconds;
+      if (round == 0)
+        found += utilib::Format("  ours, %s: %ld areas, result %d, %d flagged areas\n", k == 0 ? "one core" : "all cores",
+                                c.areas, c.out.result, c.out.totalFlags);
+    }
+    if (held) setenv("MERO_CORES", kept.c_str(), 1);
+    else unsetenv("MERO_CORES");
+    const bench::KlayoutRun kl = bench::RunKlayoutRules(KLAYOUT_RULES, "checks", d.scratch.root);
+    if (!kl.ran) {
+      std::printf("  round %d: klayout did not run (status %d): no ratio\n", round + 1, kl.status);
+      continue;
+    }
+    if (round == 0) found += utilib::Format("  klayout: %.0f markers\n", kl.found);
+    rows[0].Add(ours[0], kl.seconds);
+    rows[1].Add(ours[1], kl.seconds);
+    rows[2].Add(ours[0], kl.wholeSeconds);
+    rows[3].Add(ours[1], kl.wholeSeconds);
   }
-  if (held) setenv("MERO_CORES", kept.c_str(), 1);
-  else unsetenv("MERO_CORES");
-
-  const bench::KlayoutRun kl = bench::RunKlayoutRules(KLAYOUT_RULES, "checks", d.scratch.root);
-  if (!kl.ran) {
-    std::printf("  klayout did not run (status %d): no ratio\n", kl.status);
-    return;
-  }
-  std::printf("  klayout: %.3f s of its own checks (%.0f markers; %.2f s with its start-up and layout)\n",
-              kl.seconds, kl.found, kl.wholeSeconds);
-  std::printf("  ratio ours / klayout: %.2f one core, %.2f all cores\n", ours[0] / kl.seconds, ours[1] / kl.seconds);
+  std::printf("%s", found.c_str());
+  bench::PrintCompared(rows, "s");
+  bench::PrintLoad("after");
 }
 
 // ---- A standard-cell block ----
@@ -369,66 +387,87 @@ bench::ChildRun WholeRun(const std::string& folder, const char* title, int cores
 void Block() {
   const std::vector<BlockCell> cells = BlockCells();
   const std::size_t placed = BlockPlacements(cells).size();
+  const int rounds = bench::Rounds(5);
   std::printf("standard-cell block beside klayout's flat checks: %zu cells in %d rows on a 5 nm grid, 100 x %.2f um, "
-              "width and space of 0.17 and 0.14 um and an enclosure of 0.06 um at 0.005 um pixels\n",
-              placed, kBlockRows, kBlockRows * kCellHeight / double(kBlockScale));
+              "width and space of 0.17 and 0.14 um and an enclosure of 0.06 um at 0.005 um pixels, %d rounds\n",
+              placed, kBlockRows, kBlockRows * kCellHeight / double(kBlockScale), rounds);
+  bench::PrintLoad("before");
   const char* held = std::getenv("MERO_CORES");
   const std::string kept = held ? held : "";
-  double whole[2][2] = {};  // [hierarchical, flat][one core, all cores]
-  std::string folderOfKlayout;
-  for (int flat = 0; flat < 2; ++flat) {
-    Drawing d(BlockDrawing(flat), kBlockScale);
-    if (!d.ok) std::abort();
-    d.scratch.Write("BLOCK.DRC", kBlockChecks);
-    for (int k = 0; k < 2; ++k) {
-      bool completed = false;
-      const std::string title = std::string(flat ? "flat" : "hierarchical") + (k ? ", all cores" : ", one core");
-      const bench::ChildRun run = WholeRun(d.scratch.root, title.c_str(), k ? 0 : 1, completed);
-      whole[flat][k] = run.seconds;
-      if (!completed) std::printf("  (wmerodrc did not complete: see %s/whole.log)\n", d.scratch.root.c_str());
-    }
-    // Kept for profiling a whole run: wmerodrc from that folder with its whole.script (and klayout
-    // with block.json).
-    struct Keep {
-      const Drawing& d;
-      const char* name;
-      ~Keep() {
-        if (!std::getenv("MERO_BENCH_KEEP")) return;
-        const std::string kept = std::string("/tmp/mero-drc-block-") + name;
-        std::filesystem::remove_all(kept);
-        std::filesystem::copy(d.scratch.root, kept, std::filesystem::copy_options::recursive);
-        std::printf("  kept in %s\n", kept.c_str());
+  // [hierarchical, flat]; each moves the current folder into its own
+  Drawing hier(BlockDrawing(false), kBlockScale), flat(BlockDrawing(true), kBlockScale);
+  if (!hier.ok || !flat.ok) std::abort();
+  const Drawing* drawings[2] = {&hier, &flat};
+  for (const Drawing* d : drawings) d->scratch.Write("BLOCK.DRC", kBlockChecks);
+  const std::string json = hier.scratch.root + "/block.json";
+  if (!WriteBlockJson(json)) std::abort();
+  std::vector<bench::Compared> rows = {{"hierarchical, one core / its checks", {}, {}},
+                                       {"hierarchical, all cores / its checks", {}, {}},
+                                       {"flat, one core / its checks", {}, {}},
+                                       {"flat, all cores / its checks", {}, {}},
+                                       {"hierarchical, one core / its whole run", {}, {}},
+                                       {"hierarchical, all cores / its whole run", {}, {}}};
+  std::vector<double> inProcess[2], gain[2], klayoutWhole;
+  std::string told;
+  for (int round = 0; round < rounds; ++round) {
+    double whole[2][2] = {};  // [hierarchical, flat][one core, all cores]
+    for (int f = 0; f < 2; ++f)
+      for (int k = 0; k < 2; ++k) {
+        bool completed = false;
+        const std::string title = utilib::Format("round %d, %s, %s", round + 1, f ? "flat" : "hierarchical",
+                                                 k ? "all cores" : "one core");
+        const bench::ChildRun run = WholeRun(drawings[f]->scratch.root, title.c_str(), k ? 0 : 1, completed);
+        whole[f][k] = completed ? run.seconds : 0;
+        if (!completed)
+          std::printf("  (wmerodrc did not complete: see %s/whole.log)\n", drawings[f]->scratch.root.c_str());
       }
-    } keep{d, flat ? "flat" : "hier"};
-    if (flat) continue;
     // In the process, as the other checks of this benchmark run, for the profile of the checking alone.
+    std::filesystem::current_path(hier.scratch.root);
     for (int k = 0; k < 2; ++k) {
       HoldCores(k ? 0 : 1);
-      const ChecksDone c = RunBenchChecks(d, kBlockScale, "BLOCK.DRC", kBlockChecks, 5, kBlockRowWidth / double(kBlockScale),
+      const ChecksDone c = RunBenchChecks(hier, kBlockScale, "BLOCK.DRC", kBlockChecks, 5,
+                                          kBlockRowWidth / double(kBlockScale),
                                           kBlockRows * kCellHeight / double(kBlockScale), "N");
-      std::printf("  ours in the process, %s: %.3f s for %ld areas, %d flagged areas\n", k ? "all cores" : "one core",
-                  c.seconds, c.areas, c.out.totalFlags);
+      inProcess[k].push_back(c.seconds);
+      if (round == 0)
+        told += utilib::Format("  ours in the process, %s: %ld areas, %d flagged areas\n", k ? "all cores" : "one core",
+                               c.areas, c.out.totalFlags);
     }
-    const std::string json = d.scratch.root + "/block.json";
-    if (!WriteBlockJson(json)) std::abort();
-    const bench::KlayoutRun kl = bench::RunKlayoutScript(KLAYOUT_BLOCK, {"layout=" + json}, d.scratch.root);
     if (held) setenv("MERO_CORES", kept.c_str(), 1);
     else unsetenv("MERO_CORES");
+    for (int f = 0; f < 2; ++f)
+      if (whole[f][0] > 0 && whole[f][1] > 0) gain[f].push_back(whole[f][0] / whole[f][1]);
+    const bench::KlayoutRun kl = bench::RunKlayoutScript(KLAYOUT_BLOCK, {"layout=" + json}, hier.scratch.root);
     if (!kl.ran) {
-      std::printf("  klayout did not run (status %d): no ratio\n", kl.status);
+      std::printf("  round %d: klayout did not run (status %d): no ratio\n", round + 1, kl.status);
       continue;
     }
-    std::printf("  klayout flat: %.3f s of its own checks (%.0f markers; %.2f s with its start-up and layout)\n",
-                kl.seconds, kl.found, kl.wholeSeconds);
-    std::printf("  ratio whole wmerodrc / klayout's checks: %.2f one core, %.2f all cores; / klayout's whole run: "
-                "%.2f, %.2f\n",
-                whole[0][0] / kl.seconds, whole[0][1] / kl.seconds, whole[0][0] / kl.wholeSeconds,
-                whole[0][1] / kl.wholeSeconds);
+    if (round == 0) told += utilib::Format("  klayout flat: %.0f markers\n", kl.found);
+    klayoutWhole.push_back(kl.wholeSeconds);
+    for (int f = 0; f < 2; ++f)
+      for (int k = 0; k < 2; ++k) rows[std::size_t(2 * f + k)].Add(whole[f][k], kl.seconds);
+    rows[4].Add(whole[0][0], kl.wholeSeconds);
+    rows[5].Add(whole[0][1], kl.wholeSeconds);
   }
   if (held) setenv("MERO_CORES", kept.c_str(), 1);
   else unsetenv("MERO_CORES");
-  std::printf("  whole wmerodrc, one core / all cores: hierarchical %.2fx, flat %.2fx faster\n",
-              whole[0][0] / std::max(whole[0][1], 1e-9), whole[1][0] / std::max(whole[1][1], 1e-9));
+  std::printf("%s", told.c_str());
+  std::printf("  ours in the process, one core %s s, all cores %s s\n", bench::Show(bench::SpreadOf(inProcess[0])).c_str(),
+              bench::Show(bench::SpreadOf(inProcess[1])).c_str());
+  std::printf("  whole wmerodrc against klayout's flat checks (its own clock) and its whole run:\n");
+  bench::PrintCompared(rows, "s");
+  std::printf("  whole wmerodrc, one core / all cores: hierarchical %sx, flat %sx faster\n",
+              bench::Show(bench::SpreadOf(gain[0]), "%.2f").c_str(), bench::Show(bench::SpreadOf(gain[1]), "%.2f").c_str());
+  bench::PrintLoad("after");
+  // Kept for profiling a whole run: wmerodrc from that folder with its whole.script (and klayout with
+  // block.json).
+  if (std::getenv("MERO_BENCH_KEEP"))
+    for (int f = 0; f < 2; ++f) {
+      const std::string keep = std::string("/tmp/mero-drc-block-") + (f ? "flat" : "hier");
+      std::filesystem::remove_all(keep);
+      std::filesystem::copy(drawings[f]->scratch.root, keep, std::filesystem::copy_options::recursive);
+      std::printf("  kept in %s\n", keep.c_str());
+    }
 }
 
 }  // namespace

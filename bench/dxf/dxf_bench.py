@@ -1,6 +1,8 @@
 """Both DXF conversions on ezdxf-made inputs, beside klayout reading the same DXF file and writing it
 as GDSII. Each step is a child process, so its time and peak memory are its own; pauses take no
-time in the batch runner. The inputs are made once (make_inputs.py) and kept in the work folder.
+time in the batch runner. The inputs are made once (make_inputs.py) and kept in the work folder. Each
+of MERO_BENCH_ROUNDS rounds (5) runs every step; the ratio of each round is printed as the median and
+spread over the rounds.
 
 usage: dxf_bench.py DXF_BATCH WORK_FOLDER [POLYLINES] [CIRCLES]
 """
@@ -40,25 +42,57 @@ def main():
     with open(klayout_script, "w") as f:
         f.write("import pya\nlayout = pya.Layout()\nlayout.read(src)\nlayout.write(dst)\n")
     poly_dxf = os.path.join(work, "polylines.dxf")
-    steps = [
-        step("DXF -> TLC, polylines", [batch, "import", poly_dxf, "poly/top", "3=1000", "@METAL=1", "@POLY=2",
-                                       "@VIA=3"], work),
-        step("DXF -> TLC, circles at 1 degree", [batch, "import", os.path.join(work, "circles.dxf"), "circ/top",
-                                                 "3=1000", "14=1", "@CURVE=4"], work),
-        step("TLC -> DXF, polylines", [batch, "export", "poly/TOP.TLC", "back.dxf"], work),
-        step("klayout DXF -> GDSII", ["klayout", "-b", "-r", klayout_script, "-rd", "src=" + poly_dxf,
-                                      "-rd", "dst=" + os.path.join(work, "klayout.gds")], work),
-    ]
-    tlc_mb = sum(os.path.getsize(os.path.join(work, "poly", n)) for n in os.listdir(os.path.join(work, "poly"))) / 1e6
-    print("inputs: polylines.dxf %.1f MB (%s polylines), circles.dxf %.1f MB (%s circles); TLC written %.1f MB; "
-          "DXF written back %.1f MB" % (megabytes(poly_dxf), polylines, megabytes(os.path.join(work, "circles.dxf")),
-                                       circles, tlc_mb, megabytes(os.path.join(work, "BACK.DXF"))))
-    print("%-34s %10s %12s %8s" % ("step", "seconds", "peak MB", "status"))
-    for name, seconds, peak, status in steps:
-        print("%-34s %10.2f %12.1f %8d" % (name, seconds, peak, status))
-    ours, theirs = steps[0][1], steps[3][1]
-    print("import of the polylines against klayout reading and writing them: %.2f x" % (ours / theirs))
-    sys.exit(0 if all(s[3] == 0 for s in steps) else 1)
+    rounds = int(os.environ.get("MERO_BENCH_ROUNDS", "5") or "5")
+    rounds = rounds if rounds >= 1 else 5
+    print("load before: %s" % load_average())
+    ratios, ours, theirs, failed = [], [], [], False
+    for r in range(rounds):
+        steps = [
+            step("DXF -> TLC, polylines", [batch, "import", poly_dxf, "poly/top", "3=1000", "@METAL=1", "@POLY=2",
+                                           "@VIA=3"], work),
+            step("DXF -> TLC, circles at 1 degree", [batch, "import", os.path.join(work, "circles.dxf"), "circ/top",
+                                                     "3=1000", "14=1", "@CURVE=4"], work),
+            step("TLC -> DXF, polylines", [batch, "export", "poly/TOP.TLC", "back.dxf"], work),
+            step("klayout DXF -> GDSII", ["klayout", "-b", "-r", klayout_script, "-rd", "src=" + poly_dxf,
+                                          "-rd", "dst=" + os.path.join(work, "klayout.gds")], work),
+        ]
+        if r == 0:
+            tlc_mb = sum(os.path.getsize(os.path.join(work, "poly", n))
+                         for n in os.listdir(os.path.join(work, "poly"))) / 1e6
+            print("inputs: polylines.dxf %.1f MB (%s polylines), circles.dxf %.1f MB (%s circles); TLC written %.1f "
+                  "MB; DXF written back %.1f MB" % (megabytes(poly_dxf), polylines,
+                                                    megabytes(os.path.join(work, "circles.dxf")), circles, tlc_mb,
+                                                    megabytes(os.path.join(work, "BACK.DXF"))))
+            print("%-34s %10s %12s %8s" % ("step", "seconds", "peak MB", "status"))
+        print("round %d" % (r + 1))
+        for name, seconds, peak, status in steps:
+            print("%-34s %10.2f %12.1f %8d" % (name, seconds, peak, status))
+        failed = failed or any(s[3] != 0 for s in steps)
+        if steps[3][3] == 0:
+            ours.append(steps[0][1])
+            theirs.append(steps[3][1])
+            ratios.append(steps[0][1] / steps[3][1])
+    print("import of the polylines against klayout reading and writing them, medians (least-most) of %d rounds:"
+          % len(ratios))
+    print("  ours %s s, klayout %s s, ratio %s" % (spread(ours), spread(theirs), spread(ratios)))
+    print("load after: %s" % load_average())
+    sys.exit(1 if failed else 0)
 
+
+def spread(values):
+    """'median (least-most)' of VALUES."""
+    if not values:
+        return "-"
+    v = sorted(values)
+    n = len(v)
+    median = v[n // 2] if n % 2 else (v[n // 2 - 1] + v[n // 2]) / 2
+    return "%.2f (%.2f-%.2f)" % (median, v[0], v[-1])
+
+
+def load_average():
+    try:
+        return " ".join(open("/proc/loadavg").read().split()[:3])
+    except OSError:
+        return "unknown"
 
 main()

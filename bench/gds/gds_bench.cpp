@@ -3,7 +3,8 @@
 // and window included; the import once into an empty folder and once again over its own last run, as a
 // user's next import goes. Beside them, in each round, klayout reads and writes the same file, timed as
 // a whole process and by its own clock (its start-up left out); the ratios are taken to both.
-// Usage: gds_bench [MEGABYTES] [WORK_FOLDER]; GDS_BENCH_ROUNDS=N rounds (3), medians printed.
+// Usage: gds_bench [MEGABYTES] [WORK_FOLDER]; GDS_BENCH_ROUNDS=N or MERO_BENCH_ROUNDS=N rounds (5),
+// medians printed with their spread.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "bench/common/headless.h"
 #include "bench/common/measure.h"
+#include "bench/common/rounds.h"
 #include "convert/gds/record_writer.h"
 
 namespace {
@@ -135,13 +137,8 @@ std::int64_t Generate(const std::string& path, std::int64_t bytes) {
 
 constexpr int kColumn = 30;
 
-// The median of `values` (the mean of the middle two when they are even); 0 when there are none.
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using bench::Show;
+using bench::SpreadOf;
 
 // One job's times over the rounds, and its ratios to klayout's times of the same round.
 struct Series {
@@ -154,8 +151,10 @@ struct Series {
     if (klOwnCpu > 0) cpuToOwn.push_back(run.cpuSeconds / klOwnCpu);
   }
   void Print(const char* title) const {
-    std::printf("  %-*s%6.2f s  %5.2fx own  %5.2fx whole   cpu %5.2f s  %5.2fx own\n", kColumn, title, Median(wall),
-                Median(toOwn), Median(toWhole), Median(cpu), Median(cpuToOwn));
+    std::printf("  %-*s%s s  %sx own  %sx whole   cpu %s s  %sx own\n", kColumn, title,
+                Show(SpreadOf(wall), "%.2f").c_str(), Show(SpreadOf(toOwn), "%.2f").c_str(),
+                Show(SpreadOf(toWhole), "%.2f").c_str(), Show(SpreadOf(cpu), "%.2f").c_str(),
+                Show(SpreadOf(cpuToOwn), "%.2f").c_str());
   }
 };
 
@@ -181,12 +180,12 @@ quit
 int main(int argc, char** argv) {
   const std::int64_t megabytes = argc > 1 ? std::atoll(argv[1]) : 100;
   std::string work = argc > 2 ? argv[2] : (std::filesystem::temp_directory_path() / "gds_bench").string();
-  const char* roundsText = std::getenv("GDS_BENCH_ROUNDS");
-  const int rounds = std::max(1, roundsText ? std::atoi(roundsText) : 3);
+  const int rounds = bench::EnvCount("GDS_BENCH_ROUNDS", bench::Rounds(5));
   std::filesystem::remove_all(work);
   std::filesystem::create_directories(work);
 
   std::printf("GDSII conversions by the programs headless, beside klayout's read and write, %d rounds\n", rounds);
+  bench::PrintLoad("at the start");
   const auto t0 = bench::Clock::now();
   const std::int64_t size = Generate(work + "/in.gds", megabytes << 20);
   if (size < 0) {
@@ -257,17 +256,19 @@ int main(int argc, char** argv) {
               tlcBytes / 1048576.0, tlcFiles, bench::FileSize(work + "/BACK.GDS") / 1048576.0,
               bench::FileSize(work + "/klayout.gds") / 1048576.0);
   if (klOk && !klOwns.empty()) {
-    std::printf("  medians of %d rounds; each ratio is ours over klayout's of the same round, to its own read and\n"
-                "  write (start-up left out) and to its whole process (start-up included):\n",
+    std::printf("  medians of %d rounds (least-most); each ratio is ours over klayout's of the same round, to its own\n"
+                "  read and write (start-up left out) and to its whole process (start-up included):\n",
                 rounds);
-    std::printf("  %-*s%6.2f s  own %.2f s, whole %.2f s   cpu own %.2f s\n", kColumn, "klayout read and write",
-                Median(klWholes), Median(klOwns), Median(klWholes), Median(klOwnCpus));
+    std::printf("  %-*sown %s s, whole %s s   cpu own %s s\n", kColumn, "klayout read and write",
+                Show(SpreadOf(klOwns), "%.2f").c_str(), Show(SpreadOf(klWholes), "%.2f").c_str(),
+                Show(SpreadOf(klOwnCpus), "%.2f").c_str());
     first.Print("import, empty folder");
     again.Print("import over its last run");
     out.Print("export");
   } else {
     std::printf("  klayout did not run: no ratios\n");
   }
+  bench::PrintLoad("at the end");
   if (ok && std::getenv("GDS_BENCH_KEEP") == nullptr) std::filesystem::remove_all(work);
   return ok ? 0 : 1;
 }

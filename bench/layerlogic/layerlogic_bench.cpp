@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/common/measure.h"
+#include "bench/common/rounds.h"
 #include "bench/drc/rule_layout.h"
 #include "layerlogic/tests/ll_fixture.h"
 #include "layerlogic/tests/merge_by_scan.h"
@@ -93,7 +94,7 @@ void Run(const char* name, lltest::Folder& f, const std::vector<std::pair<int, s
 }
 
 // The XOR of the rule layout's two layers at 0.25 um pixels, beside klayout's XOR of the same layout
-// in the same run.
+// in the same run, in rounds: each round's ratio, their median and spread.
 void BesideKlayout() {
   lltest::Folder f;
   lltest::Cell leaf("LEAF", 1);
@@ -110,20 +111,28 @@ void BesideKlayout() {
            {layerlogic::kTop, std::to_string(bench::kRuleHeight)}})
     f.settings.slots[slot] = text;
   layerlogic::Normalise(f.settings, f.drawing);
-  auto t0 = Clock::now();
-  const int result = layerlogic::GoLayerLogic(job, f.database, f.settings, f.drawing, f.view, f.outcome);
-  const double ours = Seconds(t0);
-  utilib::CloseReport(job);
-  std::printf("beside klayout: XOR of two layers over 12,800 instances, 6.4 x 4.4 mm, 0.25 um pixels\n");
-  std::printf("  ours: %.3f s, result %d, %d boxes written\n", ours, result, f.outcome.totals.boxes);
-  const bench::KlayoutRun kl = bench::RunKlayoutRules(KLAYOUT_RULES, "xor", f.root);
-  if (!kl.ran) {
-    std::printf("  klayout did not run (status %d): no ratio\n", kl.status);
-    return;
+  const int rounds = bench::Rounds(5);
+  std::printf("beside klayout: XOR of two layers over 12,800 instances, 6.4 x 4.4 mm, 0.25 um pixels, %d rounds\n",
+              rounds);
+  bench::PrintLoad("before");
+  std::vector<bench::Compared> rows = {{"XOR / its own XOR", {}, {}}, {"XOR / its whole process", {}, {}}};
+  for (int round = 0; round < rounds; ++round) {
+    auto t0 = Clock::now();
+    const int result = layerlogic::GoLayerLogic(job, f.database, f.settings, f.drawing, f.view, f.outcome);
+    const double ours = Seconds(t0);
+    if (round == 0) std::printf("  ours: result %d, %d boxes written\n", result, f.outcome.totals.boxes);
+    const bench::KlayoutRun kl = bench::RunKlayoutRules(KLAYOUT_RULES, "xor", f.root);
+    if (!kl.ran) {
+      std::printf("  round %d: klayout did not run (status %d): no ratio\n", round + 1, kl.status);
+      continue;
+    }
+    if (round == 0) std::printf("  klayout: %.0f polygons\n", kl.found);
+    rows[0].Add(ours, kl.seconds);
+    rows[1].Add(ours, kl.wholeSeconds);
   }
-  std::printf("  klayout: %.3f s of its own XOR (%.0f polygons; %.2f s with its start-up and layout)\n", kl.seconds,
-              kl.found, kl.wholeSeconds);
-  std::printf("  ratio ours / klayout: %.2f\n", ours / kl.seconds);
+  utilib::CloseReport(job);
+  bench::PrintCompared(rows, "s");
+  bench::PrintLoad("after");
 }
 
 }  // namespace

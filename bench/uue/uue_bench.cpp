@@ -1,5 +1,6 @@
 // The file encoder on 100 MB of random bytes, encoding (with the check sum of the UUE text) and
-// decoding, pauses off and no display, beside sharutils' uuencode and uudecode on the same file.
+// decoding, pauses off and no display, beside sharutils' uuencode and uudecode on the same file, in
+// each of MERO_BENCH_ROUNDS rounds (5); each round's ratios printed as medians with their spread.
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "bench/common/measure.h"
+#include "bench/common/rounds.h"
 #include "utilib/job.h"
 #include "utilib/quiet_ui.h"
 #include "uuencode/uue_job.h"
@@ -48,48 +50,60 @@ int main(int argc, char** argv) {
       out.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
   }
-  utilib::QuietUi ui;
-  utilib::Job job("MEROUUE", ui);
-  uue::UueOutcome out;
-  uue::UueSettings s;
-  s.source() = "data.bin";
-  uue::NormaliseUueSettings(s);
-  auto start = Clock::now();
-  double cpu = CpuSeconds(RUSAGE_SELF);
-  const int encoded = uue::ConvertUue(job, s, out);
-  const double encodeSeconds = Seconds(start);
-  const double encodeCpu = CpuSeconds(RUSAGE_SELF) - cpu;
-  s.source() = "Data.uue";
-  s.destination() = "back";
-  uue::NormaliseUueSettings(s);
-  start = Clock::now();
-  cpu = CpuSeconds(RUSAGE_SELF);
-  const int decoded = uue::ConvertUue(job, s, out);
-  const double decodeSeconds = Seconds(start);
-  const double decodeCpu = CpuSeconds(RUSAGE_SELF) - cpu;
-  const bool same = std::system("cmp -s data.bin back/data.bin") == 0;
-
-  cpu = CpuSeconds(RUSAGE_CHILDREN);
-  const double theirEncode = bench::TimeShell("uuencode data.bin data.bin > gnu.uue");
-  const double theirEncodeCpu = CpuSeconds(RUSAGE_CHILDREN) - cpu;
-  cpu = CpuSeconds(RUSAGE_CHILDREN);
-  const double theirDecode = bench::TimeShell("uudecode -o gnu.bin gnu.uue");
-  const double theirDecodeCpu = CpuSeconds(RUSAGE_CHILDREN) - cpu;
   const double mb = static_cast<double>(megabytes);
-  std::printf("uue_bench: %ld MB of random bytes\n", megabytes);
-  std::printf("  wmerouue encode + check sum  %7.2f s  %7.1f MB/s  (%s)\n", encodeSeconds, mb / encodeSeconds,
-              encoded == uue::kEncoded ? "ok" : "FAILED");
-  std::printf("  wmerouue decode              %7.2f s  %7.1f MB/s  (%s)\n", decodeSeconds, mb / decodeSeconds,
-              decoded == uue::kDecoded && same ? "ok" : "FAILED");
-  std::printf("  uuencode                     %7.2f s  %7.1f MB/s\n", theirEncode, mb / theirEncode);
-  std::printf("  uudecode                     %7.2f s  %7.1f MB/s\n", theirDecode, mb / theirDecode);
-  std::printf("  ratio encode %.2f, decode %.2f (ours / theirs)\n", encodeSeconds / theirEncode,
-              decodeSeconds / theirDecode);
-  std::printf("  processor time: encode %.2f s against %.2f s, decode %.2f s against %.2f s; ratio encode %.2f, "
-              "decode %.2f\n",
-              encodeCpu, theirEncodeCpu, decodeCpu, theirDecodeCpu, encodeCpu / theirEncodeCpu,
-              decodeCpu / theirDecodeCpu);
+  const int rounds = bench::Rounds(5);
+  std::printf("uue_bench: %ld MB of random bytes, %d rounds\n", megabytes, rounds);
+  bench::PrintLoad("before");
+  std::vector<bench::Compared> rows = {{"encode + check sum / uuencode", {}, {}},
+                                       {"decode / uudecode", {}, {}},
+                                       {"encode, processor time", {}, {}},
+                                       {"decode, processor time", {}, {}}};
+  bool encodedOk = true, decodedOk = true;
+  for (int round = 0; round < rounds; ++round) {
+    std::filesystem::remove_all("back");
+    std::filesystem::create_directory("back");
+    std::filesystem::remove("Data.uue");
+    utilib::QuietUi ui;
+    utilib::Job job("MEROUUE", ui);
+    uue::UueOutcome out;
+    uue::UueSettings s;
+    s.source() = "data.bin";
+    uue::NormaliseUueSettings(s);
+    auto start = Clock::now();
+    double cpu = CpuSeconds(RUSAGE_SELF);
+    const int encoded = uue::ConvertUue(job, s, out);
+    const double encodeSeconds = Seconds(start);
+    const double encodeCpu = CpuSeconds(RUSAGE_SELF) - cpu;
+    s.source() = "Data.uue";
+    s.destination() = "back";
+    uue::NormaliseUueSettings(s);
+    start = Clock::now();
+    cpu = CpuSeconds(RUSAGE_SELF);
+    const int decoded = uue::ConvertUue(job, s, out);
+    const double decodeSeconds = Seconds(start);
+    const double decodeCpu = CpuSeconds(RUSAGE_SELF) - cpu;
+    const bool same = std::system("cmp -s data.bin back/data.bin") == 0;
+    encodedOk = encodedOk && encoded == uue::kEncoded;
+    decodedOk = decodedOk && decoded == uue::kDecoded && same;
+
+    cpu = CpuSeconds(RUSAGE_CHILDREN);
+    const double theirEncode = bench::TimeShell("uuencode data.bin data.bin > gnu.uue");
+    const double theirEncodeCpu = CpuSeconds(RUSAGE_CHILDREN) - cpu;
+    cpu = CpuSeconds(RUSAGE_CHILDREN);
+    const double theirDecode = bench::TimeShell("uudecode -o gnu.bin gnu.uue");
+    const double theirDecodeCpu = CpuSeconds(RUSAGE_CHILDREN) - cpu;
+    std::printf("  round %d: wmerouue encode + check sum %.2f s (%.1f MB/s), decode %.2f s (%.1f MB/s); uuencode %.2f s, "
+                "uudecode %.2f s\n",
+                round + 1, encodeSeconds, mb / encodeSeconds, decodeSeconds, mb / decodeSeconds, theirEncode, theirDecode);
+    rows[0].Add(encodeSeconds, theirEncode);
+    rows[1].Add(decodeSeconds, theirDecode);
+    rows[2].Add(encodeCpu, theirEncodeCpu);
+    rows[3].Add(decodeCpu, theirDecodeCpu);
+  }
+  std::printf("  encoding %s, decoding %s\n", encodedOk ? "ok" : "FAILED", decodedOk ? "ok" : "FAILED");
+  bench::PrintCompared(rows, "s", "%.2f", "sharutils");
+  bench::PrintLoad("after");
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);
-  return encoded == uue::kEncoded && decoded == uue::kDecoded && same ? 0 : 1;
+  return encodedOk && decodedOk ? 0 : 1;
 }

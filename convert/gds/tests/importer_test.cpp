@@ -16,6 +16,7 @@
 #include "convert/gds/record_writer.h"
 #include "convert/gds/tests/converter_fixtures.h"
 #include "convert/gds/tests/gds_test_util.h"
+#include "platform/os/lock.h"
 #include "platform/tell/recorder.h"
 
 namespace {
@@ -852,7 +853,9 @@ TEST_F(ImporterTest, DamagedStreamsStopCleanly) {
     EXPECT_EQ(ui.EventsOf("box"),
               (std::vector<std::string>{"box \"STRMIMP\" \"Stream Record Length is Wrong\"",
                                         std::string("box \"STRMIMP\" \"") + h.header + "\""}));
-    EXPECT_TRUE(std::filesystem::is_empty(folder / "out"));
+    // the folder's lock stays, as every writer leaves it; nothing else
+    for (const auto& e : std::filesystem::directory_iterator(folder / "out"))
+      EXPECT_EQ(e.path().filename(), os::kFolderLockName);
   }
   std::filesystem::remove(folder / "in.gds");
   ui = {};

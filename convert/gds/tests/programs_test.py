@@ -224,7 +224,9 @@ expect("a HEADER of 8 bytes: its length named with the record, then Aborted, exi
        boxes(log) == ['box "STRMIMP" "Stream Record Length is Wrong"',
                       'box "STRMIMP" "GDS Record Header: RL=8  RT=0  DT=2"',
                       'box "STRMIMP" "Aborted ... Files may be Incomplete"'] and status == 1, log)
-expect("a HEADER of 8 bytes: nothing written", os.listdir(os.path.join(WORK, "headout")) == [],
+# The folder's lock stays, as every writer leaves it; nothing else.
+expect("a HEADER of 8 bytes: nothing written",
+       [n for n in os.listdir(os.path.join(WORK, "headout")) if n != ".mero-lock"] == [],
        os.listdir(os.path.join(WORK, "headout")))
 
 # Layer maps, through both programs (the one reader): one saved with a byte-order mark comes in; one
