@@ -435,10 +435,8 @@ int SaveOpenCellFiles(Database& d, bool* wrote, os::FolderLock* held, bool tellK
 
 namespace {
 
-// One try of the folder's lock lasts this long while a save waits; between tries the program
-// handles what the user does (Esc).
+// How often a waiting save tries the folder's lock again.
 constexpr int kWaitStepMs = 250;
-constexpr int kWaitPauseMs = 100;
 
 int SaveCellStateNow(Database& d, int options);
 
@@ -453,21 +451,23 @@ bool TakeFolderForSave(Database& d, os::FolderLock& lock, std::string_view what,
       lock.Take(d.folder, os::LockMode::kExclusive, os::kFolderLockWaitMs, &reason);
     } else {
       // Readers end when their run ends (a check may take long): the save waits for them, for a
-      // writer only the writers' time.
+      // program writing there only the writers' time.
+      using Clock = std::chrono::steady_clock;
+      auto writerSince = Clock::now();
       int notice = 0;
-      long writerMs = 0;
-      while (!taken() && os::LockKeptByAnother(reason)) {
-        const bool read = reason == os::kLockReadReason;
-        if (!read && writerMs >= os::kFolderLockWaitMs) break;
-        const int now = read ? kNoticeWaitRead : kNoticeWaitWrite;
-        if (now != notice) d.talk->SetMainTitle(notice = now, what);
-        if (d.talk->Pause(kWaitPauseMs)) break;
-        const auto start = std::chrono::steady_clock::now();
-        lock.Take(d.folder, os::LockMode::kExclusive, kWaitStepMs, &reason);
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - start);
-        writerMs = reason == os::kLockHeldReason ? writerMs + waited.count() : 0;
-      }
+      d.talk->Wait(
+          [&]() -> int {
+            if (taken()) return 1;
+            if (!os::LockKeptByAnother(reason)) return -1;
+            const bool read = reason == os::kLockReadReason;
+            if (read) writerSince = Clock::now();
+            else if (Clock::now() - writerSince >= std::chrono::milliseconds(os::kFolderLockWaitMs)) return -1;
+            const int now = read ? kNoticeWaitRead : kNoticeWaitWrite;
+            if (now != notice) d.talk->SetMainTitle(notice = now, what);
+            lock.Take(d.folder, os::LockMode::kExclusive, 0, &reason);
+            return taken() ? 1 : 0;
+          },
+          kWaitStepMs);
       if (notice) d.talk->SetMainTitle(0, d.current.name);
     }
   }

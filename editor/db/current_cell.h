@@ -62,7 +62,7 @@ constexpr const char* kQuitUnsavedText = "Quit without Saving ?";
 constexpr const char* kCloseUnsavedText = "Close %s without Saving ?";
 // The folder's lock for a save of the open cell or the settings (`what` names them in the refusal,
 // as "%s not Saved"): at once when free; kept out by programs reading the drawing, as long as they
-// read while Database::waitWhileRead (the title says so; Talk::Pause stopped is the user's Esc);
+// read while Database::waitWhileRead (Talk::Wait, the title saying so, until the user stops it);
 // kept out by a writer, os::kFolderLockWaitMs. False when kept out: the reason is in keptOut and,
 // when `tell`, in a box.
 bool TakeFolderForSave(Database& d, os::FolderLock& lock, std::string_view what, bool tell);

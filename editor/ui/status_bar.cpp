@@ -30,6 +30,11 @@ std::string Format(const char* format, auto... args) {
 
 }  // namespace
 
+std::string WaitNoticeText(int kind, std::string_view cellName) {
+  return Format("Saving %s ... Another Program is %s the Drawing", std::string(cellName).c_str(),
+                kind == 5 ? "Reading" : "Writing");
+}
+
 std::string MainTitleText(Editor& ed, int kind, std::string_view cellName) {
   const std::string name(cellName);
   switch (kind) {
@@ -42,11 +47,8 @@ std::string MainTitleText(Editor& ed, int kind, std::string_view cellName) {
     case 4:
       return Format("MERO 6.0     ( TLCout %s )", name.c_str());
     case 5:
-      return Format("MERO 6.0     ( Saving %s ... Another Program is Reading the Drawing ... Esc Stops Waiting )",
-                    name.c_str());
     case 6:
-      return Format("MERO 6.0     ( Saving %s ... Another Program is Writing the Drawing ... Esc Stops Waiting )",
-                    name.c_str());
+      return "MERO 6.0     ( " + WaitNoticeText(kind, cellName) + " ... Esc Stops Waiting )";
     default:
       break;
   }

@@ -129,8 +129,8 @@ TEST_F(CellTest, MakeStopsWhenTheOpenCellCannotBeSavedFirst) {
   const std::multiset<Shape> before = Flat(S());
   os::FileLock writer;
   ASSERT_TRUE(writer.Acquire(drive->Path(".mero-lock"), os::LockMode::kExclusive, 0));
-  // The user stops the wait (Esc, as Cancel of PAUSE).
-  Begin(kMake, "answer MAKE set 1332 \"made\" press ok\nanswer PAUSE press cancel\nbox ok\n");
+  // The user stops the wait (Cancel of WAIT, as Esc does).
+  Begin(kMake, "answer MAKE set 1332 \"made\" press ok\nanswer WAIT press cancel\nbox ok\n");
   EXPECT_TRUE(Logged("box \"MERO\" \"Drawing Folder " + std::filesystem::canonical(drive->folder).string() +
                      " is being Written by Another Program ... TOP not Saved\""));
   EXPECT_FALSE(db::FindCell(E().db.index, "MADE"));

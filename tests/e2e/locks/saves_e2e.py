@@ -5,10 +5,10 @@ through the programs, headless.
    waits, its title saying so, and is made when the check ends.
 2. Each way the editor closes its cell (quit, Cell, List, System Mode, and Save) while another program
    reads the drawing: the save waits for it, then the cell is saved and the way goes on.
-3. The user stops that wait (Cancel of PAUSE, as Esc does) and answers No to closing unsaved: the
+3. The user stops that wait (Cancel of WAIT, as Esc does) and answers No to closing unsaved: the
    cell stays open with its changes, nothing else happens, and a later quit saves them.
 4. A program writing the folder past the writers' wait: the quit asks; Yes ends the run unsaved, exit
-   1; No keeps the editor open, and the user goes on editing and saves once the folder is free; a
+   1; No at the close box keeps the editor open, and a later quit saves once the folder is free; a
    scripted run whose quit was refused still ends, saying what was not saved, exit 1.
 
 usage: saves_e2e.py SUITE_FOLDER SOURCE_TREE DEMO_DRAWING WORK_FOLDER
@@ -180,6 +180,8 @@ for name, closing, _ in CLOSINGS:
 for name, closing, shown in CLOSINGS:
     folder, reader, (process, log) = runs[name]
     expect("%s: the save waits while another program reads" % name, wait_for(log, READ_WAIT))
+    expect("%s: WAIT says so" % name,
+           wait_for(log, 'item WAIT 500 "Saving TOP ... Another Program is Reading the Drawing"'), logged(log))
     time.sleep(0.5)
     expect("%s: still waiting" % name, process.poll() is None and (shown is None or shown not in logged(log)),
            logged(log))
@@ -193,7 +195,7 @@ for name, closing, shown in CLOSINGS:
         expect("%s: then the cell was closed as asked" % name, shown in after, detail)
 
 # ---- 3. The user stops the wait and keeps the cell open ---------------------------------------------
-# PAUSE cancelled is the user's Esc; No keeps the cell open. The quit at the end saves the box once
+# WAIT cancelled is the user's Esc; No keeps the cell open. The quit at the end saves the box once
 # the reader has ended (released as soon as the question was asked).
 here = {}
 STOPPED = [
@@ -207,7 +209,7 @@ runs = {}
 for name, closing, question, _ in STOPPED:
     folder = drawing("stopped-" + name.replace(" ", "-"))
     reader = Held(folder, shared=True)
-    script = add(0) + "answer PAUSE press cancel\nbox no\n" + closing + add(60) + "quit\n"
+    script = add(0) + "answer WAIT press cancel\nbox no\n" + closing + add(60) + "quit\n"
     runs[name] = (folder, reader, start("wmero", folder, "stopped-" + name.replace(" ", "-"), script, "TOP"))
 for name, closing, question, never in STOPPED:
     folder, reader, (process, log) = runs[name]
@@ -223,13 +225,14 @@ for name, closing, question, never in STOPPED:
         expect("%s: the cell stayed open" % name, never not in log_text, detail)
 
 # ---- 4. A program writing the folder past the writers' wait -----------------------------------------
-# Yes: the run ends unsaved, exit 1. No at the close box: the editor stays open, the user adds a box
-# more and quits once the folder is free: both are saved. No at the script's quit: the run still ends,
-# its window taken away; the last try is refused too, told, exit 1.
+# Yes: the run ends unsaved, exit 1. No at the close box: the editor stays open, and the quit that
+# follows once the folder is free saves the box. No at the script's quit: the run still ends, its
+# window taken away; the last try is refused too, told, exit 1. (Script lines after a close run
+# while its save waits, as they run while any dialog that closes by itself is up: the edits come
+# first.)
 WRITES = [
     ("yes", add(0) + "box yes\nquit\n", True, [], 1),
-    ("no then free", add(0) + "box no\npost 5 0 0\nwait\n" + add(60) + "quit\n", False,
-     [(0, 0), (60 * SCALE, 60 * SCALE)], 0),
+    ("no then free", add(0) + "box no\npost 5 0 0\nquit\n", False, [(0, 0)], 0),
     ("no at the end", add(0) + "box no\nbox ok\nquit\n", True, [], 1),
 ]
 runs = {}
