@@ -191,8 +191,9 @@ CellListResult ReadCellList(std::string_view path, std::vector<std::string>& nam
   std::string line;
   if (!in.ReadLine(line)) return CellListResult::Missing;
   if (tlc::ToInt(line) > kMaxListedCells) return CellListResult::TooMany;
-  while (static_cast<int>(names.size()) < kMaxListedCells && in.ReadLine(line)) {
-    names.push_back(line.substr(0, tlc::kNameLength));
+  for (int read = 0; read < kMaxListedCells && in.ReadLine(line); ++read) {
+    // The empty line an editor's CELLS.REF ends with names no cell: neither counted nor looked for.
+    if (!line.empty()) names.push_back(line.substr(0, tlc::kNameLength));
     in.ReadLine(line);  // the flag line is not needed
   }
   return CellListResult::Ok;

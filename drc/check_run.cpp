@@ -613,6 +613,7 @@ RunOutcome Run::Go() {
   CheckFile file;
   // A bare name not in the drawing folder may be one of the example check files beside the programs.
   if (!file.Open(os::HereOrBesideSuite(s_[kCheckFile]))) {
+    if (s_[kCheckFile] != "???.DRC") s_.missingCheckFile = s_[kCheckFile];
     s_[kCheckFile] = "???.DRC";
     Box("Check File is Missing");
     return finish(0);
@@ -698,6 +699,7 @@ RunOutcome Run::Go() {
   if (resuming) markers_.Read(MarkerFileName(s_[kReportName]), u_, d_.unit);
   if (!d_.index || db::FindCell(*d_.index, s_[kCell]) == 0) {
     utilib::TellCellNotInDrawing(m_.job, s_.unknownCell.empty() ? s_[kCell] : s_.unknownCell);
+    if (s_[kCell] != "???") s_.unknownCell = s_[kCell];
     s_[kCell] = "???";
     return finish(0);
   }

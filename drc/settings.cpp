@@ -45,6 +45,14 @@ void SetDefaults(DrcSettings& s) {
   s.resume.assign(kResumeCount, "");
 }
 
+std::vector<utilib::TypedSlot> DrcSettings::TypedSlots() const {
+  std::vector<utilib::TypedSlot> typed;
+  if (!unknownCell.empty() && (*this)[kCell] == "???") typed.push_back({&(*this)[kCell], unknownCell});
+  if (!missingCheckFile.empty() && (*this)[kCheckFile] == "???.DRC")
+    typed.push_back({&(*this)[kCheckFile], missingCheckFile});
+  return typed;
+}
+
 void DrcSettings::SetResumePoint(int lastMap) {
   resume = {(*this)[kStartCheck], (*this)[kAreaLeft], (*this)[kAreaBottom], std::to_string(lastMap)};
 }
@@ -70,6 +78,7 @@ void NormaliseSettings(DrcSettings& s, const DrawingUnits& drawing) {
   UpperCase(s[kCell]);
   UpperCase(s[kCheckFile]);
   if (s[kCheckFile].find('.') == std::string::npos) s[kCheckFile] += ".DRC";
+  if (s[kCheckFile] != "???.DRC") s.missingCheckFile.clear();
   if (drawing.index && db::FindCell(*drawing.index, s[kCell]) == 0) {
     if (s[kCell] != "???") s.unknownCell = s[kCell];
     s[kCell] = "???";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "utilib/setting_numbers.h"
+#include "utilib/setup_file.h"
 
 namespace db {
 struct CellIndex;
@@ -64,6 +65,10 @@ struct DrcSettings {
 
   // The name the Cell field held when normalising found no such cell and wrote "???": a Go tells it.
   std::string unknownCell;
+  // The check file a Go could not open, whose field then shows "???.DRC".
+  std::string missingCheckFile;
+  // What the set-up file keeps of those two: the names typed, not the "???" shown.
+  std::vector<utilib::TypedSlot> TypedSlots() const;
 
   // Normalised values.
   double lambda = 1;

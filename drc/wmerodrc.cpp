@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
   p.groupsAfterReaders = {&settings.resume};
   p.groupsOptionalTail = {&settings.nameGroup};
   p.normalise = Normalise;
+  p.typedSlots = [] { return settings.TypedSlots(); };
   p.start = Start;
   p.command = Command;
   p.goId = 14;

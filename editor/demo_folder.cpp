@@ -1,9 +1,12 @@
-// Makes the demo drawing folder from its TLC files: FORM.DBD copied, every cell of CELLS.REF read in
-// by the editor's own TLCIN. Used by the build; the editor then opens the folder like any other.
+// Makes the demo drawing folder from its TLC files: FORM.DBD copied, the settings file CONSTS6.DBD as
+// the editor makes it, every cell of CELLS.REF read in by the editor's own TLCIN (which gives the
+// drawing the scale of its cells). Used by the build and packed as the tutorial drawing, so every
+// program opens it complete, not only the editor.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "editor/db/settings.h"
 #include "editor/tlc/tlcin.h"
 #include "platform/os/process.h"
 
@@ -38,6 +41,13 @@ int main(int argc, char** argv) {
     }
   }
   fs::current_path(destination);
+  db::Settings settings;
+  db::SetDefaultSettings(settings);
+  db::ApplyColorLetters(settings);
+  if (!db::WriteSettingsFile(settings)) {
+    std::fprintf(stderr, "cannot write CONSTS6.DBD\n");
+    return 1;
+  }
 
   // A silent run: nothing to ask, no display; the failures come back in the summary.
   class Quiet : public tell::Talk {

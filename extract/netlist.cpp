@@ -320,7 +320,8 @@ int RunExtraction(Extraction& x) {
   const char* date = x.date.c_str();
   const char* time = x.time.c_str();
 
-  const std::string report = db::ProperCasePath(x.sw.reportName);
+  // Under the name the set-up shows (MEROCKT.RPT), as every utility writes its report.
+  const std::string report = x.sw.reportName;
   if (!utilib::OpenReport(job, report)) {
     utilib::RouteMessage(job, "Unable to Open " + utilib::FailedWriteText(report) + " ... Can't Continue",
                          utilib::MessageKind::ReportAndBox, 0);
@@ -395,7 +396,7 @@ int GoExtraction(utilib::Job& job, Drawing& drawing, const ExtractorSettings& se
       !utilib::ReadCellIndexAgain(job, drawing.index))
     return 0;
   os::TextWriter diag;
-  diag.Open(db::ProperCasePath(kDiagnosticFile));
+  diag.Open(kDiagnosticFile);
   Extraction x(job, drawing, MakeRunSwitches(settings));
   x.diag = &diag;
   const int result = RunExtraction(x);

@@ -230,7 +230,7 @@ int Comparison::Run() {
   job_.rotatingCounter = 0;
   tlc::TlcHeader now;
   tlc::StampNow(now);
-  if (!utilib::OpenReport(job_, db::ProperCasePath(s_.errorFile))) return 0;
+  if (!utilib::OpenReport(job_, s_.errorFile)) return 0;
   utilib::ReportPrintf(job_, "*** Node Compare Error List made by MEROCKT on %s %s ***\n\n", now.date.c_str(),
                        now.time.c_str());
   if (s_.baseName.empty()) {

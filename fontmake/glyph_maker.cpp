@@ -3,6 +3,7 @@
 #include "editor/tlc/run.h"
 #include "fontmake/glyph_table.h"
 #include "platform/os/path.h"
+#include "utilib/file_kind.h"
 
 namespace fontmake {
 
@@ -71,6 +72,10 @@ RoundResult InstallRound(const GlyphRequest& request, tell::Talk& ui) {
   });
   if (!r.opened) {
     Box(ui, "Character TLC File is Missing");
+    return RoundResult::NotChanged;
+  }
+  if (!r.tlc) {
+    Box(ui, utilib::NotOfKindText(tlc, "a TLC File"));
     return RoundResult::NotChanged;
   }
   Box(ui, utilib::Format("%d Polygons with %d Vertices\nAssigned to Character %c (%d)", r.headerPaths,

@@ -102,7 +102,10 @@ InstallReport InstallGlyph(db::FontTable& table, int code, std::string_view tlcP
   report.opened = true;
   tlc::TlcStream stream(source);
   tlc::TlcHeader header;
-  tlc::ReadTlcHeader(stream, header);
+  bool found = false;
+  tlc::ReadTlcHeader(stream, header, &found);
+  if (!found && tlc::ContentWithoutHeader(stream) != tlc::Headerless::Records) return report;
+  report.tlc = true;
   report.headerPaths = header.paths;
   report.headerVertices = header.vertices;
   GlyphWriter writer(table, code);

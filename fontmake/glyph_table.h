@@ -52,6 +52,7 @@ class GlyphWriter {
 // What an installation reports: counts from the character file's header, and trouble met.
 struct InstallReport {
   bool opened = false;
+  bool tlc = false;  // it holds a TLC header or records; a file of another kind changes no slot
   int headerPaths = 0;
   std::int32_t headerVertices = 0;
   int polygons = 0;     // polygons stored

@@ -55,8 +55,8 @@ int InstallGlyph(ui::Wnd main) {
   ui::WindowTalk boxes(main);
   for (;;) {
     // A script that failed (a dialog or box it left unanswered is cancelled) ends the run rather
-    // than meeting the dialog again and again.
-    if (ui::ScriptStatus() != 0) return 1;
+    // than meeting the dialog again and again; so does a main window closed under the dialog.
+    if (ui::ScriptStatus() != 0 || !ui::IsAlive(main)) return 1;
     const int r = RunTffDialog(main, request);
     if (r == kDialogExit || r < 0) return 1;  // a missing template cannot be worked either
     if (r != kDialogInstall) continue;
@@ -70,7 +70,7 @@ ui::Result MainProc(ui::Wnd w, ui::Message m, ui::WParam wp, ui::LParam lp) {
       ui::Post(w, kInstall);
       return 0;
     case kInstall:
-      if (InstallGlyph(w) == 1) ui::Destroy(w);
+      if (InstallGlyph(w) == 1 && ui::IsAlive(w)) ui::Destroy(w);
       return 0;
     case ui::msg::Destroy:
       ui::PostQuit(0);

@@ -37,8 +37,10 @@ HelpPath ResolveHelpPath(std::string_view path, std::string_view suiteDrive) {
   const std::size_t dot = name.find_last_of('.');
   std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
   if (dot != std::string::npos) name.erase(dot);
-  const bool native = drive.empty() && !folder.empty() && folder[0] == '/';
-  if (drive.empty() && !native) {
+  // A path with a folder of its own is opened from there: "/..." as it stands, "sub\" or "./" from the
+  // current folder. Only a bare name is looked up in the suite folder.
+  const bool here = drive.empty() && !folder.empty() && folder[0] != '\\';
+  if (drive.empty() && !here) {
     drive = std::string(suiteDrive);
     for (char& c : drive) c = char(std::toupper(static_cast<unsigned char>(c)));
   }

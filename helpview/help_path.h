@@ -20,8 +20,9 @@ struct HelpRequest {
 HelpRequest SplitCommandLine(const std::vector<std::string>& arguments);
 
 // A help file path made whole: upper case, and what is missing of it filled with the suite drive,
-// the folder "\MERO6\", the name "MERO60" and the extension ".HPV". A path beginning with "/" is
-// a path of this system as it stands and gets no drive.
+// the folder "\MERO6\", the name "MERO60" and the extension ".HPV". A path whose folder begins with
+// "/" is a path of this system as it stands; one with a folder of its own that begins with neither
+// "\" nor a drive ("./MY.HPV", "sub/MY.HPV") lies below the current folder. Neither gets a drive.
 struct HelpPath {
   std::string path;      // "C:\MERO6\MERO60.HPV"
   std::string fileName;  // "MERO60.HPV": the manual's source

@@ -11,7 +11,6 @@
 #include "drc/rasteriser.h"
 #include "editor/db/cell_index.h"
 #include "editor/db/database.h"
-#include "editor/db/file_names.h"
 #include "editor/db/helpers.h"
 #include "editor/db/settings.h"
 #include "editor/tlc/writer.h"
@@ -418,6 +417,7 @@ int Run::Go() {
   const int row = db::FindCell(db_.index, s_.Cell()) ? db_.index.foundRow : 0;
   if (row < 1) {
     utilib::TellCellNotInDrawing(job_, s_.unknownCell.empty() ? s_.Cell() : s_.unknownCell);
+    if (s_.Cell() != "???") s_.unknownCell = s_.Cell();
     s_.slots[kCell] = "???";
     return 0;
   }
@@ -439,7 +439,7 @@ int Run::Go() {
     job_.ui->Box(job_.programName, "Name of Output TLC File is Missing", tell::Buttons::Ok);
     return 0;
   }
-  if (!sink_.Open(db::FileNameForWrite(s_.OutputFile()))) {
+  if (!sink_.Open(s_.OutputFile())) {  // under the name the set-up shows
     utilib::TellWriteFailure(job_, s_.OutputFile());
     return 0;
   }

@@ -56,6 +56,11 @@ std::string OutputCellName(std::string_view path) {
   return name;
 }
 
+std::vector<utilib::TypedSlot> Settings::TypedSlots() const {
+  if (unknownCell.empty() || slots.size() <= std::size_t(kCell) || slots[kCell] != "???") return {};
+  return {{&slots[kCell], unknownCell}};
+}
+
 void SetDefaults(Settings& s) {
   s.slots.assign(kDefaults, kDefaults + kSlots);
   s.fit.reset();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "utilib/setting_numbers.h"
+#include "utilib/setup_file.h"
 
 namespace layerlogic {
 
@@ -75,8 +76,10 @@ struct Settings {
   std::vector<std::string> slots = std::vector<std::string>(kSlots);
   // Set by Fit: the next normalisation takes the window from here.
   std::optional<Window> fit;
-  // The name the Cell field held when normalising found no such cell and wrote "???": a Go tells it.
+  // The name the Cell field held when normalising found no such cell and wrote "???": a Go tells it,
+  // and the set-up file keeps it.
   std::string unknownCell;
+  std::vector<utilib::TypedSlot> TypedSlots() const;
 
   // Normalised values.
   int layerA = 1, layerB = 2, layerOut = 3;

@@ -209,6 +209,7 @@ int main(int argc, char** argv) {
   p.hint = "Setup, then Go";
   p.groups = {&settings.slots};
   p.normalise = NormaliseAll;
+  p.typedSlots = [] { return settings.TypedSlots(); };
   p.start = Start;
   p.command = [](int id) {
     if (id != 12) return false;

@@ -8,6 +8,7 @@
 
 #include "editor/db/hierarchy.h"
 #include "editor/tlc/readers.h"
+#include "utilib/file_kind.h"
 
 namespace utilib {
 
@@ -167,8 +168,14 @@ int ReadCellTlcHeader(const MainFileName& main, std::string_view cell, CellFileE
   tlc::FileLineSource source;
   if (!OpenCellTlc(source, main, cell, ext)) return 0;
   tlc::TlcStream stream(source);
-  tlc::ReadTlcHeader(stream, header);
-  return 1;
+  bool found = false;
+  tlc::ReadTlcHeader(stream, header, &found);
+  // Records without their header are a TLC file that lacks its scale, as the callers then say.
+  return found || tlc::ContentWithoutHeader(stream) == tlc::Headerless::Records ? 1 : -1;
+}
+
+std::string NotTlcText(const MainFileName& main, std::string_view cell, CellFileExtension ext) {
+  return NotOfKindText(CellTlcPath(main, cell, ext), "a TLC File");
 }
 
 int BuildCellList(Job& job, const MainFileName& main, std::string_view mainCell, CellList& list,

@@ -81,9 +81,12 @@ std::string CellTlcPath(const MainFileName& main, std::string_view cell, CellFil
 int OpenCellTlc(tlc::FileLineSource& source, const MainFileName& main, std::string_view cell,
                 CellFileExtension ext);
 
-// Reads the header of the cell's TLC file; 1, or 0 when the file cannot be opened.
+// Reads the header of the cell's TLC file; 1, 0 when the file cannot be opened, -1 when it holds
+// neither a TLC header nor a record (a file of another kind, or an empty one: NotTlcText says so).
 int ReadCellTlcHeader(const MainFileName& main, std::string_view cell, CellFileExtension ext,
                       tlc::TlcHeader& header);
+// "TOP.TLC is not a TLC File ... Can't Continue" for the cell's file.
+std::string NotTlcText(const MainFileName& main, std::string_view cell, CellFileExtension ext);
 
 // How an exporter reads the cells while it lists them.
 struct CellListReading {

@@ -1,5 +1,7 @@
 #include "utilib/file_kind.h"
 
+#include "platform/os/path.h"
+
 namespace utilib {
 
 const char* CompressionOf(std::string_view head) {
@@ -23,6 +25,26 @@ const char* CompressionOf(std::string_view head) {
 std::string_view FileNameOnly(std::string_view path) {
   const std::size_t slash = path.find_last_of("\\/");
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string ReplaceExtension(std::string_view path, std::string_view extension) {
+  const std::size_t slash = path.find_last_of("\\/:");
+  const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+  const std::size_t dot = path.find('.', nameStart);
+  return std::string(path.substr(0, dot)) + std::string(extension);
+}
+
+std::string InputFileName(std::string_view path, std::string_view extension) {
+  if (!path.empty() && os::FileExists(path)) return std::string(path);
+  return ReplaceExtension(path, extension);
+}
+
+std::string NotOfKindText(std::string_view path, std::string_view kind) {
+  return std::string(FileNameOnly(path)) + " is not " + std::string(kind) + " ... Can't Continue";
+}
+
+std::string CompressedText(std::string_view path, std::string_view compression) {
+  return std::string(FileNameOnly(path)) + " is Compressed (" + std::string(compression) + ") ... Uncompress it First";
 }
 
 }  // namespace utilib

@@ -187,7 +187,7 @@ void StopJob(Job& job, std::string_view text) {
 }
 
 void TellCellNotInDrawing(Job& job, std::string_view name) {
-  RouteMessage(job, std::string(name) + " is not in CELLS6.DBD", MessageKind::ReportAndBox, 0);
+  RouteMessage(job, db::CellNotInDrawingText(name), MessageKind::ReportAndBox, 0);
 }
 
 void TellWriteFailure(Job& job, std::string_view path) {

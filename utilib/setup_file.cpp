@@ -51,9 +51,16 @@ void ReadGroups(os::TextReader& in, const Groups& groups) {
       if (in.ReadLine(line, kSlotLength)) slot = line;
 }
 
-void WriteGroups(os::TextWriter& out, const Groups& groups) {
+// What the file keeps of a slot: the text typed there when the slot shows another.
+const std::string& Typed(const std::string& slot, const std::vector<TypedSlot>& typed) {
+  for (const TypedSlot& t : typed)
+    if (t.slot == &slot) return t.typed;
+  return slot;
+}
+
+void WriteGroups(os::TextWriter& out, const Groups& groups, const std::vector<TypedSlot>& typed) {
   for (const std::vector<std::string>* group : groups)
-    for (const std::string& slot : *group) out.Line(slot.substr(0, kSlotLength));
+    for (const std::string& slot : *group) out.Line(Typed(slot, typed).substr(0, kSlotLength));
 }
 
 }  // namespace
@@ -93,7 +100,7 @@ int SetupFile::Write() const {
   os::TextWriter out;
   if (!out.Open(db::ProperCasePath(name))) return 0;
   out.Line(version);
-  WriteGroups(out, groups);
+  WriteGroups(out, groups, typed);
   if (readers)
     for (int i = 0; i < kReaderEntries; ++i) {
       out.Line(readers->programs[i]);
@@ -106,8 +113,8 @@ int SetupFile::Write() const {
   bool anySet = !afterReadersWhenSet || !tail.empty();
   for (const std::vector<std::string>* group : afterReaders)
     for (const std::string& slot : *group) anySet = anySet || !slot.empty();
-  if (anySet) WriteGroups(out, afterReaders);
-  for (const std::string* slot : tail) out.Line(slot->substr(0, kSlotLength));
+  if (anySet) WriteGroups(out, afterReaders, typed);
+  for (const std::string* slot : tail) out.Line(Typed(*slot, typed).substr(0, kSlotLength));
   return out.Commit();
 }
 

@@ -37,6 +37,13 @@ std::string NormaliseFileSlot(std::string& slot);
 // A length as set-up files keep it: six significant digits and the drawing's unit name ("2.5um").
 std::string FormatLength(double value, std::string_view unit);
 
+// A slot the normaliser shows otherwise than it was typed ("???" for a cell the drawing lacks), and
+// the text typed there, which the set-up file keeps: the next run starts from what the user typed.
+struct TypedSlot {
+  const std::string* slot = nullptr;
+  std::string typed;
+};
+
 struct SetupFile {
   std::string name;     // "Strmexp.su6"
   std::string version;  // "6.01"
@@ -52,6 +59,8 @@ struct SetupFile {
   // Groups after those, written only up to their last slot that holds text (the groups before them
   // then too): a file in which they are all empty stays as older versions wrote it.
   std::vector<std::vector<std::string>*> optionalTail = {};
+  // Written in place of what those slots show.
+  std::vector<TypedSlot> typed = {};
 
   // 1 when the file was read; 0 when it is missing or of another version (the values stay as they
   // were). The caller normalises its groups afterwards either way.

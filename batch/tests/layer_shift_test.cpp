@@ -88,7 +88,7 @@ TEST_F(LayerShift, MoveAndCopyChangeOnlyTheOldLayer) {
   EXPECT_EQ(Records(dir.Read("TOP.TLC")),
             (std::vector<std::string>{"C3:SUB@100", "B7", "B6", "P7/3", "P6/3", "T7: =B", "T9:=Bx"}));
   EXPECT_EQ(Records(dir.Read("SUB.TLC")), std::vector<std::string>{"B7"});
-  EXPECT_NE(console.out.find("3 Cells\nLayer 5 Moved to 7 in TOP.TLC\nLayer 5 Moved to 7 in SUB.TLC\n"),
+  EXPECT_NE(console.out.find("2 Cells\nLayer 5 Moved to 7 in TOP.TLC\nLayer 5 Moved to 7 in SUB.TLC\n"),
             std::string::npos)
       << console.out;
 
@@ -200,7 +200,7 @@ TEST_F(InterruptedShift, StoppedWhileStagingChangedNothingAndRunsAgainWhole) {
   dir.Write(".mero-lyrshift/TOP.TLC", "=B\r\n5 0 0");
   dir.Write(".mero-lyrshift/SUB.TLC.Xy12ab", "half");
   EXPECT_EQ(Run({"c", "5", "7", dir.root + "/"}), 0);
-  EXPECT_NE(console.out.find("An Interrupted Run Changed No Cell ... Its Files were Removed\n3 Cells\n"
+  EXPECT_NE(console.out.find("An Interrupted Run Changed No Cell ... Its Files were Removed\n2 Cells\n"
                              "Layer 5 Copied to 7 in TOP.TLC\nLayer 5 Copied to 7 in SUB.TLC\n"),
             std::string::npos)
       << console.out;
@@ -232,7 +232,7 @@ TEST_F(InterruptedShift, StoppedWhileReplacingIsFinishedAndNotDoneTwice) {
   dir.Write(".mero-lyrshift.job", "c 5 7\r\nTOP\r\n");
   console.out.clear();
   EXPECT_EQ(Run({"m", "6", "8", dir.root + "/"}), 0);
-  EXPECT_NE(console.out.find("Layer 5 Copied to 7 in TOP.TLC\nInterrupted Run Finished\n3 Cells\n"
+  EXPECT_NE(console.out.find("Layer 5 Copied to 7 in TOP.TLC\nInterrupted Run Finished\n2 Cells\n"
                              "Layer 6 Moved to 8 in TOP.TLC\n"),
             std::string::npos)
       << console.out;

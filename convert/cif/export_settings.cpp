@@ -6,6 +6,7 @@
 #include "utilib/layer_filter.h"
 #include "editor/tlc/stream.h"
 #include "utilib/cell_list.h"
+#include "utilib/file_kind.h"
 #include "utilib/job.h"
 #include "utilib/layer_filter.h"
 
@@ -17,13 +18,6 @@ const char* const kDefaults[kExportSlots] = {
     "???.TLC", "", "???.CIF", "", "1.0", "Y", "Y", "N", "Y", kDefaultTemplate, "9", ".05", kExportReport};
 
 }  // namespace
-
-std::string ReplaceExtension(std::string_view path, std::string_view extension) {
-  const std::size_t slash = path.find_last_of("\\/:");
-  const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
-  const std::size_t dot = path.find('.', nameStart);
-  return std::string(path.substr(0, dot)) + std::string(extension);
-}
 
 double BoundGrid(double grid) {
   grid = std::fabs(grid);
@@ -43,7 +37,7 @@ void NormaliseExport(ExportSettings& s) {
   for (std::string& slot : v) utilib::UpperCase(slot);
   s.templates.resize(kTemplateCount);
 
-  v[kExpMainTlc] = ReplaceExtension(v[kExpMainTlc], ".TLC");
+  v[kExpMainTlc] = utilib::ReplaceExtension(v[kExpMainTlc], ".TLC");
   const utilib::MainFileName main = utilib::MainFileName::Split(v[kExpMainTlc]);
   s.mainFile = v[kExpMainTlc];
   s.tlcDrive = main.drive;
@@ -56,7 +50,7 @@ void NormaliseExport(ExportSettings& s) {
   if (v[kExpCifFile].empty())
     v[kExpCifFile] = s.tlcDrive + s.tlcFolder + s.mainCell + ".CIF";
   else
-    v[kExpCifFile] = ReplaceExtension(v[kExpCifFile], ".CIF");
+    v[kExpCifFile] = utilib::ReplaceExtension(v[kExpCifFile], ".CIF");
   s.cifFile = v[kExpCifFile];
 
   if (v[kExpGrid].empty()) {

@@ -61,7 +61,5 @@ void NormaliseExport(ExportSettings& s);
 
 // A grid in micrometres brought into 0.01 .. 10 and to a multiple of 0.01.
 double BoundGrid(double grid);
-// The part of the file name from its first "." replaced by `extension`, or `extension` appended.
-std::string ReplaceExtension(std::string_view path, std::string_view extension);
 
 }  // namespace cif

@@ -346,7 +346,12 @@ int Exporter::Run(ExportResult* result) {
   if (!utilib::TakeRunFolder(job_, sourceLock_, main_.drive + main_.folder, os::LockMode::kShared)) return 0;
   utilib::SetItemText(job_, Format("Reading %s.TLC ...", s_.mainCell.c_str()), kExpOperation);
   tlc::TlcHeader header;
-  if (!utilib::ReadCellTlcHeader(main_, s_.mainCell, utilib::CellFileExtension::MainElseTlc, header)) {
+  const int read = utilib::ReadCellTlcHeader(main_, s_.mainCell, utilib::CellFileExtension::MainElseTlc, header);
+  if (read < 0) {
+    Stop(utilib::NotTlcText(main_, s_.mainCell, utilib::CellFileExtension::MainElseTlc));
+    return 0;
+  }
+  if (read == 0) {
     Stop("Main TLC File is Missing ... Can't Continue");
     return 0;
   }

@@ -8,6 +8,7 @@
 #include "editor/tlc/stream.h"
 #include "editor/tlc/run.h"
 #include "platform/os/path.h"
+#include "utilib/file_kind.h"
 #include "utilib/job.h"
 #include "utilib/layer_filter.h"
 
@@ -31,9 +32,7 @@ void NormaliseImport(ImportSettings& s) {
   for (std::string& slot : v) utilib::UpperCase(slot);
   s.templates.resize(kTemplateCount);
 
-  // A file that is there is read under the name given: the name with ".CIF" would be another file,
-  // missing, and a file that is not CIF is then told by what its reading finds.
-  if (!os::FileExists(v[kImpCifFile])) v[kImpCifFile] = ReplaceExtension(v[kImpCifFile], ".CIF");
+  v[kImpCifFile] = utilib::InputFileName(v[kImpCifFile], ".CIF");
   s.cifFile = v[kImpCifFile];
   s.cellFile = v[kImpCellFile];
   s.layerFile = v[kImpLayerFile].empty() ? s.cifFile : v[kImpLayerFile];

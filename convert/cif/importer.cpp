@@ -218,7 +218,7 @@ bool Malformed(std::string_view text, const CifCommand& c) {
 bool Importer::CheckFileKind() {
   const std::string file(utilib::FileNameOnly(s_.cifFile));
   if (const char* compression = utilib::CompressionOf(text_)) {
-    Stop(Format("%s is Compressed (%s) ... Uncompress it First", file.c_str(), compression));
+    Stop(utilib::CompressedText(file, compression));
     return false;
   }
   const std::string_view head = std::string_view(text_).substr(0, 65536);
@@ -229,10 +229,19 @@ bool Importer::CheckFileKind() {
   bool notCif = head.find('\0') != std::string_view::npos || control * 100 > static_cast<long>(head.size());
   int ends = 0, malformed = 0;
   bool first = true;
+  // A text with no command a CIF writer makes (DS, L, B, P, W, R, C, E, or a comment ended by ";"
+  // as writers end theirs): numbered user commands, bare parentheses and blanks (CIF reads lower-case
+  // letters as blanks) are all a note can be read as.
+  bool anyCommand = false;
   CifLexer lex(text_);
   CifCommand c;
   while (!notCif && NextCifCommand(lex, c)) {
-    if (c.kind == '(') continue;
+    if (c.kind == '(') {
+      const std::size_t after = text_.find_first_not_of(" \t\r\n", c.end);
+      if (after != std::string::npos && text_[after] == ';') anyCommand = true;
+      continue;
+    }
+    if (std::string_view("DLBPWRCE").find(c.kind) != std::string_view::npos) anyCommand = true;
     if (c.kind == 'E') {
       if (ends == 0 && Malformed(text_, c)) {
         ++malformed;
@@ -249,8 +258,8 @@ bool Importer::CheckFileKind() {
     }
     first = false;
   }
-  if (notCif || (ends != 1 && malformed > 0)) {
-    Stop(Format("%s is not a CIF File ... Can't Continue", file.c_str()));
+  if (notCif || (ends != 1 && malformed > 0) || !anyCommand) {
+    Stop(utilib::NotOfKindText(file, "a CIF File"));
     return false;
   }
   if (ends >= 2) {

@@ -2,6 +2,7 @@
 
 #include "editor/tlc/run.h"
 #include "utilib/cell_list.h"
+#include "utilib/file_kind.h"
 #include "utilib/layer_filter.h"
 
 namespace dxf {
@@ -13,13 +14,6 @@ const char* const kDefaults[kExportUsedSlots] = {"???.TLC", "???.CIF", "LAYER", 
 
 }  // namespace
 
-std::string ForceExtension(const std::string& path, const char* extension) {
-  const std::size_t slash = path.find_last_of("\\/:");
-  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t dot = path.find('.', start);
-  return (dot == std::string::npos ? path : path.substr(0, dot)) + extension;
-}
-
 void SetExportDefaults(ExportSettings& s) {
   for (int i = 0; i < kExportSlots; ++i) s.slots[i] = i < kExportUsedSlots ? kDefaults[i] : "";
   NormaliseExport(s);
@@ -28,7 +22,7 @@ void SetExportDefaults(ExportSettings& s) {
 void NormaliseExport(ExportSettings& s) {
   for (auto& slot : s.slots) slot = tlc::UpperCase(slot);
 
-  s.slots[0] = ForceExtension(s.slots[0], ".TLC");
+  s.slots[0] = utilib::ReplaceExtension(s.slots[0], ".TLC");
   const utilib::MainFileName main = utilib::MainFileName::Split(s.slots[0]);
   s.tlcDrive = main.drive;
   s.tlcFolder = main.folder;
@@ -36,7 +30,7 @@ void NormaliseExport(ExportSettings& s) {
   s.mainFile = s.slots[0];
 
   std::string& dxfName = s.slots[1];
-  dxfName = dxfName.empty() ? s.tlcDrive + s.tlcFolder + s.mainCell + ".DXF" : ForceExtension(dxfName, ".DXF");
+  dxfName = dxfName.empty() ? s.tlcDrive + s.tlcFolder + s.mainCell + ".DXF" : utilib::ReplaceExtension(dxfName, ".DXF");
   s.dxfFile = dxfName;
 
   s.prefix = s.slots[2];

@@ -36,8 +36,4 @@ struct ExportSettings {
 void SetExportDefaults(ExportSettings& s);
 void NormaliseExport(ExportSettings& s);
 
-// The part of a file name from its first "." (in the name, not the folders) replaced by `extension`,
-// or `extension` appended when there is none.
-std::string ForceExtension(const std::string& path, const char* extension);
-
 }  // namespace dxf

@@ -297,7 +297,12 @@ int Exporter::Run(ExportResult* result) {
   main_ = {s_.tlcDrive, s_.tlcFolder, s_.mainCell, ".TLC"};
   if (!utilib::TakeRunFolder(job_, sourceLock_, main_.drive + main_.folder, os::LockMode::kShared)) return 0;
   tlc::TlcHeader header;
-  if (!utilib::ReadCellTlcHeader(main_, s_.mainCell, utilib::CellFileExtension::Tlc, header)) {
+  const int read = utilib::ReadCellTlcHeader(main_, s_.mainCell, utilib::CellFileExtension::Tlc, header);
+  if (read < 0) {
+    Stop(utilib::NotTlcText(main_, s_.mainCell, utilib::CellFileExtension::Tlc));
+    return 0;
+  }
+  if (read == 0) {
     Stop("Main TLC file is Missing ... Can't Continue");
     return 0;
   }

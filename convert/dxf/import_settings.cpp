@@ -7,6 +7,7 @@
 #include "editor/tlc/run.h"
 #include "editor/tlc/stream.h"
 #include "utilib/cell_list.h"
+#include "utilib/file_kind.h"
 #include "utilib/job.h"
 #include "utilib/layer_filter.h"
 
@@ -42,9 +43,9 @@ void NormaliseImport(ImportSettings& s, int mode) {
   }
   for (auto& slot : s.main) slot = tlc::UpperCase(slot);
 
-  s.main[0] = ForceExtension(s.main[0], ".DXF");
+  s.main[0] = utilib::InputFileName(s.main[0], ".DXF");
   s.dxfFile = s.main[0];
-  s.main[1] = ForceExtension(s.main[1], ".TLC");
+  s.main[1] = utilib::ReplaceExtension(s.main[1], ".TLC");
   s.tlcFile = s.main[1];
   const utilib::MainFileName main = utilib::MainFileName::Split(s.tlcFile);
   s.mainCell = main.base;

@@ -10,6 +10,7 @@
 
 #include "convert/dxf/curves.h"
 #include "convert/dxf/group_reader.h"
+#include "utilib/file_kind.h"
 #include "editor/db/records.h"
 #include "editor/tlc/records.h"
 #include "editor/tlc/run.h"
@@ -304,7 +305,8 @@ bool Importer::ScanHierarchy() {
     // A file cut short would lose its last block and its drawing without a word: stop instead.
     const DxfReadStatus status = scanner.Status();
     if (status == DxfReadStatus::Binary || (status == DxfReadStatus::BadCode && scanner.LineNumber() <= 1))
-      Stop(NotDxfMessage(text_).empty() ? "DXF File is not a Text DXF ... Can't Continue" : NotDxfMessage(text_));
+      Stop(NotDxfMessage(text_, s_.dxfFile).empty() ? utilib::NotOfKindText(s_.dxfFile, "a Text DXF")
+                                                     : NotDxfMessage(text_, s_.dxfFile));
     else if (status == DxfReadStatus::BadCode)
       Stop(Format("DXF Group Code Expected at Line %zu ... Can't Continue", scanner.LineNumber()));
     else
@@ -900,7 +902,7 @@ int Importer::Run(ImportResult* result, std::string* text) {
   utilib::SetItemText(job_, Format("TLC Scale:  %s per 1%s", s_.main[3].c_str(), s_.unit.c_str()), kImpScale);
   utilib::ReportPrintf(job_, "DXF File Name: %s\n", s_.dxfFile.c_str());
   utilib::ReportPrintf(job_, "MERO Scale: %s per 1%s\n", s_.main[3].c_str(), s_.unit.c_str());
-  if (const std::string problem = NotDxfMessage(text_); !problem.empty()) {
+  if (const std::string problem = NotDxfMessage(text_, s_.dxfFile); !problem.empty()) {
     Stop(problem);
     return 0;
   }
@@ -945,14 +947,13 @@ std::string ImportCompletedText(const ImportResult& result) {
                                result.changed, "Entities Changed");
 }
 
-std::string NotDxfMessage(std::string_view text) {
-  if (const char* kind = utilib::CompressionOf(text))
-    return Format("DXF File is Compressed (%s) ... Uncompress it First", kind);
+std::string NotDxfMessage(std::string_view text, std::string_view file) {
+  if (const char* kind = utilib::CompressionOf(text)) return utilib::CompressedText(file, kind);
   DxfGroupReader reader(text);
   DxfGroup group;
   if (reader.ReadDxfGroup(group) || reader.Status() == DxfReadStatus::Ended) return "";
-  if (reader.Status() == DxfReadStatus::Binary) return "DXF File is not a Text DXF ... Can't Continue";
-  return "DXF File is not a DXF Drawing ... Can't Continue";
+  if (reader.Status() == DxfReadStatus::Binary) return utilib::NotOfKindText(file, "a Text DXF");
+  return utilib::NotOfKindText(file, "a DXF Drawing");
 }
 
 int ImportDxf(utilib::Job& job, ImportSettings& settings, const DxfLayerMap& layers,

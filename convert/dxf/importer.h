@@ -33,9 +33,9 @@ struct ImportResult {
   int changed = 0;       // entities written changed: held at the TLC limit, texts cut, arcs limited
 };
 
-// Why a file's text cannot be a DXF drawing (compressed, binary, no group code to begin with), or
-// "" when it may be one.
-std::string NotDxfMessage(std::string_view text);
+// Why a file's text cannot be a DXF drawing (compressed, binary, no group code to begin with), the
+// file named by the last part of `file`; "" when it may be one.
+std::string NotDxfMessage(std::string_view text, std::string_view file);
 
 // The Go job over the layer table read by the Layers command. 1 when completed, 0 when aborted or
 // stopped by a failure (its message shown).

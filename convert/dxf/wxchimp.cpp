@@ -29,6 +29,11 @@ void Layers() {
     Box("DXF File is Missing ... Can't Continue");
     return;
   }
+  // A file of another kind has no layers to map: said now, not after a LAYERS dialog of no names.
+  if (const std::string problem = dxf::NotDxfMessage(text, settings.dxfFile); !problem.empty()) {
+    Box(problem.c_str());
+    return;
+  }
   layers.names = dxf::ReadDxfLayerTable(text);
   layersRead = true;
   ui::RunDialog("LAYERS", utilib::UtilityWindow(),

@@ -25,6 +25,7 @@
 #include "platform/os/textfile.h"
 #include "utilib/cores.h"
 #include "utilib/import_geometry.h"
+#include "utilib/file_kind.h"
 #include "utilib/importer_tlc.h"
 #include "utilib/name_list.h"
 
@@ -53,16 +54,15 @@ bool QuarterTurns(double degrees, int* turns) {
 
 // What a file is when its first bytes are no GDSII stream: a message, or "" when they are one (or
 // when the reader tells best what is wrong: an empty file, one of nulls only).
-std::string HeadProblem(std::string_view head) {
-  if (const char* kind = utilib::CompressionOf(head))
-    return Format("GDS File is Compressed (%s) ... Uncompress it First", kind);
+std::string HeadProblem(std::string_view head, std::string_view file) {
+  if (const char* kind = utilib::CompressionOf(head)) return utilib::CompressedText(file, kind);
   std::size_t i = 0;
   while (i + 1 < head.size() && head[i] == 0 && head[i + 1] == 0) i += 2;
   if (i + 4 > head.size()) return "";
   // Every stream begins with its HEADER record: type 0, two-byte integer. A length other than six
   // makes it a damaged stream, which the reader tells with the record's header.
   if (head[i + 2] == 0 && head[i + 3] == 2) return "";
-  return "GDS File is not a GDSII Stream ... Can't Continue";
+  return utilib::NotOfKindText(file, "a GDSII Stream");
 }
 
 // The year of a BGNLIB or BGNSTR date: counted from 1900 by most writers ("125" is 2025), in full by
@@ -1340,7 +1340,7 @@ int Importer::Run(ImportResult* result, std::string* given) {
   } else {
     start = std::string_view(given_).substr(0, sizeof head);
   }
-  if (const std::string problem = HeadProblem(start); !problem.empty()) {
+  if (const std::string problem = HeadProblem(start, s_.gdsFile); !problem.empty()) {
     Stop(problem);
     return 0;
   }

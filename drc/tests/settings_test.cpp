@@ -114,5 +114,29 @@ TEST(DrcSettings, EditorCommandLinePresetsCellAndScanWindow) {
   EXPECT_EQ(g.s[kScanRight], "100um");
 }
 
+// A cell the drawing lacks shows "???" in its field; the set-up file keeps the name typed until
+// another is typed. A check file a Go could not open likewise.
+TEST(DrcSettings, TheSetupFileKeepsWhatWasTypedWhereTheFieldShowsQuestionMarks) {
+  Fixture f;
+  f.s[kCell] = "nosuch";
+  EXPECT_EQ(f.Normalised()[kCell], "???");
+  f.s.missingCheckFile = "RULES.DRC";
+  f.s[kCheckFile] = "???.DRC";
+  auto typed = [&] {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const utilib::TypedSlot& t : f.s.TypedSlots())
+      out.emplace_back(t.slot == &f.s[kCell] ? "cell" : t.slot == &f.s[kCheckFile] ? "check" : "?", t.typed);
+    return out;
+  };
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(typed(), (Pairs{{"cell", "NOSUCH"}, {"check", "RULES.DRC"}}));
+  f.Normalised();  // normalising again, as every Setup does, keeps them
+  EXPECT_EQ(typed(), (Pairs{{"cell", "NOSUCH"}, {"check", "RULES.DRC"}}));
+  f.s[kCell] = "inv1";
+  f.s[kCheckFile] = "other";
+  f.Normalised();
+  EXPECT_EQ(typed(), Pairs{});
+}
+
 }  // namespace
 }  // namespace drc

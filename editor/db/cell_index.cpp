@@ -101,6 +101,8 @@ int WriteCellIndexFile(const CellIndex& index, std::string_view path) {
   return out.Commit();
 }
 
+std::string CellNotInDrawingText(std::string_view name) { return std::string(name) + " is not in CELLS6.DBD"; }
+
 int FindCell(CellIndex& index, std::string_view name) {
   index.foundRow = 0;
   index.foundRank = 0;

@@ -36,6 +36,9 @@ constexpr std::string_view kCellIndexFile = "CELLS6.DBD";
 // Rows 0..count compared exactly; sets foundRow, foundRank (flags & 15), foundAttached (flags & 16).
 int FindCell(CellIndex& index, std::string_view name);
 
+// What every program says of a cell it was given that the drawing lacks: "NAME is not in CELLS6.DBD".
+std::string CellNotInDrawingText(std::string_view name);
+
 // "NAME (2)", "NAME (1+)" for an attached cell; "" for a row outside the table.
 std::string FormatCellLabel(const CellIndex& index, int row);
 

@@ -72,8 +72,21 @@ int MessageStyle(int) { return 0; }
 
 const char* ProgressText(int n) { return (n >= 0 && n < kProgressTextCount) ? kProgress[n] : ""; }
 
+const char* MessageCaption(int n) {
+  switch (n) {
+    case 12:  // No Object ... Using BOX
+    case 19:  // New Cell Aborted
+    case 23:  // Font File is Missing ... Trying TFF.DBD
+    case 28:  // Unable to find \MERO6 Drive ... Defaulting to Current Drive
+    case 32:  // Menu Button Size may be Too Large ...
+      return "MERO";
+    default:
+      return "";
+  }
+}
+
 void TellMessage(tell::Talk* talk, int n) {
-  if (talk) talk->Box("", MessageText(n));
+  if (talk) talk->Box(MessageCaption(n), MessageText(n));
 }
 
 void TellWriteFailures(tell::Talk* talk) {

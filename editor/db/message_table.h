@@ -15,7 +15,10 @@ int MessageStyle(int n);
 // Stage text n (0 to 14) for the SYSTEM dialog and the BOTTOM bar; out of range gives "".
 const char* ProgressText(int n);
 
-// Message n in an OK box without caption; nothing without a talk.
+// The caption of message n's box: "MERO" for the notices after which the work goes on or that the
+// user's own Cancel brings (12, 19, 23, 28, 32), "" (the system's "Error") for the rest.
+const char* MessageCaption(int n);
+// Message n in an OK box with its caption; nothing without a talk.
 void TellMessage(tell::Talk* talk, int n);
 // Message 11 for a save that failed, naming each file whose writing failed since the last call and
 // the system's reason ("File Error ... Unable to Write /d/TOP.BP6 (Permission denied)"), in a box

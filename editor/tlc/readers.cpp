@@ -77,6 +77,16 @@ int ReadTlcHeader(TlcStream& stream, TlcHeader& header, bool* found) {
   return 1;
 }
 
+Headerless ContentWithoutHeader(TlcStream& stream) {
+  if (!stream.Rewind()) return Headerless::Nothing;
+  bool text = false;
+  while (stream.Next()) {
+    if (KeywordOf(stream.Line()) != Keyword::None) return Headerless::Records;
+    text = text || stream.Line().find_first_not_of(" \t\r\f\v\x1a") != std::string::npos;
+  }
+  return text ? Headerless::OtherText : Headerless::Nothing;
+}
+
 int ReadTlcCellRef(TlcStream& stream, TlcCellRef& ref) {
   if (!BodyLine(stream)) return 0;
   ref.name = stream.Line();

@@ -13,6 +13,10 @@ namespace tlc {
 // Reads up to the next "=H" line and the header after it. The stream ending before any "=H" gives 1
 // with `header` unchanged and *found false.
 int ReadTlcHeader(TlcStream& stream, TlcHeader& header, bool* found = nullptr);
+// What a file without a TLC header holds, read from its start (the stream is rewound): records
+// (a TLC file that lacks its header), other text (a file of another kind), or nothing (an empty one).
+enum class Headerless { Records, OtherText, Nothing };
+Headerless ContentWithoutHeader(TlcStream& stream);
 // The others are called just after the caller has read the record's keyword line.
 int ReadTlcCellRef(TlcStream& stream, TlcCellRef& ref);
 int ReadTlcBox(TlcStream& stream, TlcBox& box);

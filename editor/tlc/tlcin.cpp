@@ -80,7 +80,6 @@ class TlcIn : public Conversion {
   void HeaderPass(const std::string& source);
   // The entry is never converted: its cell in the destination stays as it is.
   void Refuse(ListEntry& entry, const std::string& message);
-  static bool HoldsRecord(TlcStream& stream);
   void ConversionPass(const std::string& source, const std::string& destination);
   bool LoadCell(const std::string& source, ListEntry& entry, int row);
   bool WillConvert(const ListEntry& entry) const;
@@ -424,9 +423,12 @@ void TlcIn::HeaderPass(const std::string& source) {
     const int read = ReadTlcHeader(stream, header, &found);
     ListEntry& entry = list_[i];
     // A file with no record would replace the cell with an empty one: nothing in it is a cell.
-    const bool empty = !stream.Failed() && !found && !HoldsRecord(stream);
-    if (stream.Failed() || empty) {
-      Refuse(entry, Format(empty ? "%s.TLC is Empty" : "%s.TLC Cannot be Read", name.c_str()));
+    const Headerless content = stream.Failed() || found ? Headerless::Records : ContentWithoutHeader(stream);
+    if (stream.Failed() || content != Headerless::Records) {
+      Refuse(entry, Format(stream.Failed()                           ? "%s.TLC Cannot be Read"
+                           : content == Headerless::OtherText ? "%s.TLC is not a TLC File"
+                                                                 : "%s.TLC is Empty",
+                           name.c_str()));
       CellPause();
       continue;
     }
@@ -537,13 +539,6 @@ void TlcIn::TakeLayerNames(const std::string& source, const std::string& destina
 void TlcIn::Refuse(ListEntry& entry, const std::string& message) {
   Fail(message);
   entry.refused = true;
-}
-
-bool TlcIn::HoldsRecord(TlcStream& stream) {
-  if (!stream.Rewind()) return false;
-  while (stream.Next())
-    if (KeywordOf(stream.Line()) != Keyword::None) return true;
-  return false;
 }
 
 bool TlcIn::WillConvert(const ListEntry& entry) const {

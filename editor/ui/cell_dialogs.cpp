@@ -14,7 +14,7 @@ namespace edui {
 
 namespace {
 
-constexpr int kCellName = 1001, kCellList = 1321;
+constexpr int kCellName = 1001, kCellNote = 1002, kCellList = 1321;
 constexpr int kNewRank = 1003;
 constexpr int kUndoLoad = 1013, kUndoMoves = 1014;
 constexpr int kListTitle = 1009, kListBox = 1006;
@@ -33,6 +33,12 @@ int RunCellDialog(Editor& ed) {
   return Run(ed, "CELL", [&](ui::Wnd d, ui::Message m, ui::WParam w, ui::LParam) -> ui::Result {
     if (m == ui::msg::InitDialog) {
       ui::SetItemLimit(d, kCellName, 32);
+      if (!ed.cellDialogNote.empty()) {
+        ui::SetItemText(d, kCellName, ed.cellDialogName);
+        ui::SetItemText(d, kCellNote, ed.cellDialogNote);
+        ed.cellDialogName.clear();
+        ed.cellDialogNote.clear();
+      }
       ui::FocusItem(d, kCellName);
       return 1;
     }

@@ -77,6 +77,8 @@ struct Editor {
   std::unique_ptr<gfx::Canvas> ownCanvas;
 
   std::string startCell = "(none)";  // the cell named on the command line
+  // A command-line cell the drawing lacks: the next Cell dialog shows it with that said, once.
+  std::string cellDialogName, cellDialogNote;
   int startupFailed = 0;             // nothing is saved once the start-up has failed
   int windowReady = 0;               // the start-up has run
   // Closing the window saved (or the user chose not to): its going writes nothing more. Set with

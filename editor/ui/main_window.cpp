@@ -5,6 +5,7 @@
 
 #include "editor/db/cell_index.h"
 #include "editor/db/current_cell.h"
+#include "editor/db/helpers.h"
 #include "editor/db/orientation.h"
 #include "editor/tlc/run.h"
 #include "editor/ui/cell_dialogs.h"
@@ -346,6 +347,11 @@ void OnCreate(Editor& ed, ui::Wnd w) {
     }
   } else {
     db::ClearCurrentCell(ed.db);
+    // The name typed is not lost: the Cell dialog shows it and why it asks.
+    if (ed.startCell != "(none)") {
+      ed.cellDialogName = ed.startCell.substr(0, std::size_t(db::kMaxCellNameLength));
+      ed.cellDialogNote = db::CellNotInDrawingText(ed.startCell);
+    }
     if (!ed.db.form.noCellPopup) PostToMain(ed, ui::msg::Command, ui::MakeWParam(kMenuCell, 0));
   }
   draw::ApplyRankView(ed.view, ed.masks, ed.db);

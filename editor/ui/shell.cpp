@@ -21,7 +21,7 @@ ui::Result SendToMain(Editor& ed, ui::Message m, ui::WParam w, ui::LParam l) {
 
 void PostToMain(Editor& ed, ui::Message m, ui::WParam w, ui::LParam l) { ui::Post(ed.main, m, w, l); }
 
-void ShowMessage(Editor&, int n) { ui::TalkBox(0, "", MessageText(n), tell::Buttons::Ok); }
+void ShowMessage(Editor&, int n) { ui::TalkBox(0, db::MessageCaption(n), MessageText(n), tell::Buttons::Ok); }
 
 void ShowTextBox(Editor&, std::string_view caption, std::string_view text) {
   ui::TalkBox(0, caption, text, tell::Buttons::Ok);

@@ -46,7 +46,7 @@ struct Folder : dbtest::DrawingFolder {
   std::string Text(const std::string& name) const;
   std::string Cir(const std::string& cell) const { return Text(cell + ".CIR"); }
   std::string Nod(const std::string& cell) const { return Text(cell + ".NOD"); }
-  std::string Report() const { return Text("Merockt.rpt"); }
+  std::string Report() const { return Text("MEROCKT.RPT"); }
   // Lines of the .CIR without its title and the blank lines.
   std::vector<std::string> Cards(const std::string& cell) const;
   std::vector<std::string> Boxes() const { return ui.EventsOf("box"); }

@@ -61,7 +61,7 @@ struct Comparison {
   }
   // The error file after its title line.
   std::string Errors() const {
-    const std::string all = f.Text("Nlc.rpt");
+    const std::string all = f.Text("NLC.RPT");
     return all.substr(std::min(all.size(), all.find('\n') + 2));
   }
 };
@@ -77,7 +77,7 @@ TEST(Compare, IdenticalListsAgreeBothWays) {
   EXPECT_EQ(c.Errors(), "Comparing A.NOD to B.NOD\n");
   EXPECT_EQ(c.f.ui.items[600], "Comparing A.NOD to B.NOD");
   EXPECT_EQ(c.f.ui.items[601], "Comparing B.NOD to A.NOD");
-  EXPECT_EQ(c.f.Text("Nlc.rpt").substr(0, 70),
+  EXPECT_EQ(c.f.Text("NLC.RPT").substr(0, 70),
             "*** Node Compare Error List made by MEROCKT on 03/07/24 13:05:59 ***\n\n");
 }
 

@@ -151,6 +151,11 @@ TEST(HelpPaths, MissingPartsComeFromTheSuite) {
       {"d:\\help\\mine.txt", "D:\\HELP\\MINE.TXT", "MINE.TXT", "MINE"},
       {"\\MERO6\\MERO60.HPV", "C:\\MERO6\\MERO60.HPV", "MERO60.HPV", "MERO60"},
       {"/tmp/x/calconv.hpv", "/TMP/X/CALCONV.HPV", "CALCONV.HPV", "CALCONV"},
+      // From the current folder: a folder of its own that is not the suite drive's.
+      {"./my.hpv", "./MY.HPV", "MY.HPV", "MY"},
+      {"sub/my.hpv", "SUB/MY.HPV", "MY.HPV", "MY"},
+      {"sub\\deeper\\mine", "SUB\\DEEPER\\MINE.HPV", "MINE.HPV", "MINE"},
+      {"../up.hpv", "../UP.HPV", "UP.HPV", "UP"},
       {"/home/designer/projects/a-folder-name-long-enough-to-pass-eighty-characters/mine.hpv",
        "/HOME/DESIGNER/PROJECTS/A-FOLDER-NAME-LONG-ENOUGH-TO-PASS-EIGHTY-CHARACTERS/MINE.HPV", "MINE.HPV", "MINE"},
   };

@@ -303,7 +303,7 @@ TEST(RunLayerLogic, HeaderComesLastAndNamesTheOutput) {
             1);
   unsetenv("MERO_NOW");
   // Created in the program's name case; the header keeps the name as typed.
-  EXPECT_TRUE(f.Has("Out.tlc")) << f.Listing();
+  EXPECT_TRUE(f.Has("OUT.TLC")) << f.Listing();
   const Output out = Result(f);
   EXPECT_TRUE(out.headerLast);
   EXPECT_EQ(out.header, (std::vector<std::string>{"=H", "OUT", "6.0", "6.0", "1000", "mil", "03/07/24", "13:05:59",
@@ -360,7 +360,7 @@ TEST(RunLayerLogic, StopsBeforeTouchingAnythingForAnUnknownCellOrAnUnusableName)
   const std::vector<std::string> boxes = f.ui.EventsOf("box");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("Unable to Write "), std::string::npos) << boxes[0];
-  EXPECT_NE(boxes[0].find("/NOWHERE/Out.tlc (No such file or directory)"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("/NOWHERE/OUT.TLC (No such file or directory)"), std::string::npos) << boxes[0];
 }
 
 TEST(RunLayerLogic, EscapeLeavesWhatWasWrittenWithoutAHeader) {

@@ -553,6 +553,27 @@ bool ApplyDialogAction(Wnd d, const Action& a, std::string& error) {
       error = "control " + std::to_string(a.id) + " has no rows";
       return false;
     }
+    case Action::Kind::Close:
+    case Action::Kind::CloseMain: {
+      // Through the device, as the window manager's close box comes: the window's own close handling.
+      Record* r = Find(a.kind == Action::Kind::Close ? d : MainWindow());
+      if (!r || !r->window) {
+        error = a.kind == Action::Kind::Close ? "no dialog to close" : "no main window to close";
+        return false;
+      }
+      r->window->close();
+      return true;
+    }
+    case Action::Kind::Key: {
+      Record* r = Find(d);
+      if (!r || !r->window) {
+        error = "no dialog for the key";
+        return false;
+      }
+      QKeyEvent press(QEvent::KeyPress, a.id == key::Escape ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(r->window, &press);
+      return true;
+    }
   }
   return false;
 }

@@ -5,9 +5,12 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTreeView>
+#include <algorithm>
 
 #include "platform/os/path.h"
 #include "platform/ui/internal.h"
@@ -47,6 +50,16 @@ bool ChooseFileToOpen(const OpenFileOptions& options, std::string& path) {
     filters << Q(description) + " (" + CaseBlind(patterns) + ")";
   if (!filters.isEmpty()) fd->setNameFilters(filters);
   if (!options.defaultExtension.empty()) fd->setDefaultSuffix(Q(options.defaultExtension));
+  // Size, type and date are shown whole, whatever the files; the name takes the room left, and the
+  // dialog opens wide enough for a name beside them (the placing keeps it on the screen).
+  fd->setViewMode(QFileDialog::Detail);
+  if (auto* tree = fd->findChild<QTreeView*>("treeView")) {
+    QHeaderView* header = tree->header();
+    header->setStretchLastSection(false);
+    for (int c = 0; c < header->count(); ++c)
+      header->setSectionResizeMode(c, c == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+  }
+  fd->resize(std::max(fd->width(), 760), std::max(fd->height(), 440));
 
   Record* ownerTop = TopOf(options.owner);
   Wnd ownerHandle = ownerTop ? ownerTop->handle : 0;

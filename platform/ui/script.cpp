@@ -129,6 +129,22 @@ bool ParseAnswer(const std::vector<std::string>& w, ScriptLine& out, std::string
       if (!ParseInt(w[i + 2], a.value)) return error = "bad number \"" + w[i + 2] + "\"", false;
       if (verb == "check" && a.value != 0 && a.value != 1) return error = "check takes 0 or 1", false;
       i += 3;
+    } else if (verb == "close") {
+      // "close main" is the main window's close box; a word after "close" that is no action names it.
+      a.kind = Action::Kind::Close;
+      ++i;
+      if (i < w.size() && Lower(w[i]) == "main") {
+        a.kind = Action::Kind::CloseMain;
+        ++i;
+      }
+    } else if (verb == "key") {
+      if (!need(1)) return false;
+      unsigned modifiers = 0;
+      a.kind = Action::Kind::Key;
+      if (!ParseKeyName(w[i + 1].c_str(), a.id, modifiers) || modifiers != 0 ||
+          (a.id != key::Escape && a.id != key::Enter))
+        return error = "key in an answer takes Esc or Enter", false;
+      i += 2;
     } else {
       error = "unknown action \"" + w[i] + "\"";
       return false;

@@ -9,7 +9,9 @@ namespace ui::detail {
 
 // A scripted action on a dialog ("answer" lines) or a message box ("box" lines, a Press).
 struct Action {
-  enum class Kind { Set, Check, Pick, DblClick, Press } kind = Kind::Press;
+  // Close: the dialog's close box; CloseMain: the main window's close box, as the window manager
+  // sends it while the dialog is open; Key: Esc or Enter typed in the dialog (id the key).
+  enum class Kind { Set, Check, Pick, DblClick, Press, Close, CloseMain, Key } kind = Kind::Press;
   int id = 0;
   int value = 0;
   std::string text;

@@ -194,6 +194,8 @@ TEST(ScriptedRun, ALineThatCannotBeParsedOrAppliedEndsTheRunWithTwo) {
       {"click 1\n", false},
       {"key Hyper\n", false},
       {"text \"unclosed\n", false},
+      {"answer FORM key F5\n", false},
+      {"answer FORM key\n", false},
       {"answer FORM press 999\ncommand 12\n", true},
       {"snapshot /nonexistent/folder/x.png\n", true},
   };
@@ -204,6 +206,26 @@ TEST(ScriptedRun, ALineThatCannotBeParsedOrAppliedEndsTheRunWithTwo) {
   }
   RunResult missing = RunScript("", {"MERO_SCRIPT=/nonexistent/job.txt"});
   EXPECT_EQ(missing.status, 2);
+}
+
+TEST(ScriptedRun, EscAndTheCloseBoxCancelADialogAndTheMainWindowsCloseBoxEndsTheProgramUnderIt) {
+  for (const char* cancel : {"key Esc", "close", "press cancel"}) {
+    RunResult r = RunScript(std::string("answer FORM ") + cancel + "\ncommand 12\ncommand 14\n");
+    EXPECT_EQ(r.status, 0) << cancel;
+    EXPECT_TRUE(InOrder(r.log, {"dialog FORM", "item PANEL 300 \"form cancelled\"", "item PANEL 300 \"drawn\""}))
+        << cancel;
+  }
+  RunResult enter = RunScript("answer FORM set 101 typed key Enter\ncommand 12\n");
+  EXPECT_TRUE(std::any_of(enter.log.begin(), enter.log.end(),
+                          [](const std::string& l) { return l.rfind("item PANEL 300 \"form name=typed ", 0) == 0; }))
+      << "Enter is OK";
+  // The window manager's close box on the main window while the form waits: the program ends, and
+  // no later line of the script runs.
+  RunResult closed = RunScript("answer FORM close main\ncommand 12\ncommand 14\n");
+  EXPECT_EQ(closed.status, 0);
+  EXPECT_TRUE(Contains(closed.log, "dialog FORM"));
+  EXPECT_FALSE(Contains(closed.log, "item PANEL 300 \"drawn\""));
+  for (const std::string& l : closed.log) EXPECT_EQ(l.rfind("unanswered", 0), std::string::npos) << l;
 }
 
 TEST(ScriptedRun, TheProgramsOwnStatusComesBackWhenTheScriptHoldsNoFault) {

@@ -42,8 +42,14 @@ class Frame final : public ui::WindowTalk {
   }
 
   SetupFile Setup() {
-    return SetupFile{program.setupFile, program.version, program.groups, program.readerPairs ? &readers : nullptr,
-                     program.groupsAfterReaders, program.groupsAfterReadersWhenSet, program.groupsOptionalTail};
+    return SetupFile{program.setupFile,
+                     program.version,
+                     program.groups,
+                     program.readerPairs ? &readers : nullptr,
+                     program.groupsAfterReaders,
+                     program.groupsAfterReadersWhenSet,
+                     program.groupsOptionalTail,
+                     program.typedSlots ? program.typedSlots() : std::vector<TypedSlot>()};
   }
   void ReadSetup() {
     Setup().Read();

@@ -43,6 +43,8 @@ struct UtilityProgram {
   // Groups after those, written only up to their last slot that holds text.
   std::vector<std::vector<std::string>*> groupsOptionalTail;
   std::function<void()> normalise;
+  // After normalising: the slots the set-up file keeps as typed, not as shown.
+  std::function<std::vector<TypedSlot>()> typedSlots;
   // After the suite drive and the set-up file: the program's own start-up; false ends the program.
   std::function<bool()> start;
   // The program's own commands (Setup, Text, ...); true when handled. The set-up file is written

@@ -27,6 +27,16 @@ TEST(SetupFile, WrittenAndReadBack) {
   EXPECT_EQ(readers2.files[1], "");
 }
 
+TEST(SetupFile, ATypedSlotIsWrittenAsTypedAndShownAsItWas) {
+  ostest::Scratch dir;
+  std::vector<std::string> main = {"???", "OUT.TLC"}, after = {"x"};
+  SetupFile file{dir.Path("Meroll.su6"), "6.02", {&main}, nullptr, {&after}, false, {},
+                 {{&main[0], "NOSUCH"}, {&after[0], "kept"}}};
+  ASSERT_EQ(file.Write(), 1);
+  EXPECT_EQ(main[0], "???");
+  EXPECT_EQ(dir.Read("Meroll.su6"), "6.02\r\nNOSUCH\r\nOUT.TLC\r\nkept\r\n");
+}
+
 TEST(SetupFile, OtherVersionOrMissingKeepsTheDefaults) {
   ostest::Scratch dir;
   std::vector<std::string> group = {"default"};

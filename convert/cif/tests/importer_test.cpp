@@ -323,17 +323,26 @@ TEST_F(ImporterTest, FilesOfTheWrongKindAreRefusedWhole) {
       {"(LAYER 1 CIF=A);DS 1;9 A;Box 1 2 3 4;DF;E;E", "IN.CIF is not a CIF File ... Can't Continue"},
       {std::string("DS 1;\0\0\0;E", 11), "IN.CIF is not a CIF File ... Can't Continue"},
       {"(LAYER 1 CIF=A);DS 1;9 A;DF;E;E", "CIF File has Too Many End Commands ... Break Up File"},
+      // Nothing but what a note is read as in CIF: lower-case letters (blanks), numbered user
+      // commands, comments; or nothing at all.
+      {"notes: the chip has 3 layers and 2 pads\n(see the drawing)\n", "IN.CIF is not a CIF File ... Can't Continue"},
+      {"", "IN.CIF is not a CIF File ... Can't Continue"},
+      {"94 A 1 2;\n", "IN.CIF is not a CIF File ... Can't Continue"},
   };
   for (const auto& c : cases) {
     ui = {};
     EXPECT_EQ(Run(c.text), 0) << c.text;
     EXPECT_EQ(LastBox(), std::string("box \"CALIMP\" \"") + c.message + "\"") << c.text;
   }
-  // Cut anywhere before its end command, the file is refused and the folder stays empty.
+  // Cut anywhere before its end command, the file is refused and the folder stays empty; cut inside
+  // its first comment it holds nothing of CIF.
+  const std::size_t first = whole.find(';');
   for (std::size_t cut = 1; cut < end; cut += 7) {
     ui = {};
     EXPECT_EQ(Run(whole.substr(0, cut)), 0) << cut;
-    EXPECT_EQ(LastBox(), "box \"CALIMP\" \"CIF File Ends before its End Command ... Can't Continue\"") << cut;
+    EXPECT_EQ(LastBox(), cut <= first ? "box \"CALIMP\" \"IN.CIF is not a CIF File ... Can't Continue\""
+                                      : "box \"CALIMP\" \"CIF File Ends before its End Command ... Can't Continue\"")
+        << cut;
     EXPECT_TRUE(std::filesystem::is_empty(folder / "tlc")) << cut;
   }
   // A writer that spells the end "End" is read.

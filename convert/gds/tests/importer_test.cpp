@@ -479,11 +479,11 @@ TEST_F(ImporterTest, FilesThatAreNoStreamAndFoldersThatCannotBeWritten) {
     std::string bytes;
     const char* message;
   } cases[] = {
-      {"a text file", "This is CHIP.GDS, a text\n", "GDS File is not a GDSII Stream ... Can't Continue"},
+      {"a text file", "This is CHIP.GDS, a text\n", "IN.GDS is not a GDSII Stream ... Can't Continue"},
       {"a DXF drawing", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n",
-       "GDS File is not a GDSII Stream ... Can't Continue"},
-      {"gzip", std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10) + good, "GDS File is Compressed (gzip) ... Uncompress it First"},
-      {"zip", "PK\x03\x04" + good, "GDS File is Compressed (zip) ... Uncompress it First"},
+       "IN.GDS is not a GDSII Stream ... Can't Continue"},
+      {"gzip", std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10) + good, "IN.GDS is Compressed (gzip) ... Uncompress it First"},
+      {"zip", "PK\x03\x04" + good, "IN.GDS is Compressed (zip) ... Uncompress it First"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

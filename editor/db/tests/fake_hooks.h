@@ -39,7 +39,7 @@ struct FakeHooks : db::Hooks {
 };
 
 // The box of message n of the message table.
-inline std::string Message(int n) { return tell::Recorder::BoxLine("", db::MessageText(n)); }
+inline std::string Message(int n) { return tell::Recorder::BoxLine(db::MessageCaption(n), db::MessageText(n)); }
 // What a run said and asked, without the title notices.
 inline std::vector<std::string> Messages(const tell::Recorder& r) { return r.EventsExcept("maintitle"); }
 

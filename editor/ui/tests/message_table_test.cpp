@@ -32,6 +32,14 @@ TEST(MessageTable, MessageThirtyTwoIsTwoParagraphs) {
   EXPECT_EQ(text.substr(gap + 2), "Set Display to Small Fonts or Use a Different Appearance");
 }
 
+TEST(MessageTable, OnlyRealFailuresAreCaptionedAsErrors) {
+  // The user's own Cancel ("New Cell Aborted") and warnings after which the work goes on are no error.
+  for (int n = 0; n < db::kMessageCount; ++n) {
+    const bool notice = n == 12 || n == 19 || n == 23 || n == 28 || n == 32;
+    EXPECT_STREQ(db::MessageCaption(n), notice ? "MERO" : "") << n << " " << edui::MessageText(n);
+  }
+}
+
 TEST(MessageTable, ProgressTexts) {
   EXPECT_STREQ(edui::ProgressText(0), "Done !");
   EXPECT_STREQ(edui::ProgressText(9), "Sorting Cells ... DO NOT Interrupt");

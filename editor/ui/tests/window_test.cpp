@@ -176,7 +176,7 @@ TEST_F(WindowTest, TheStatusFieldsSayWhatTheCellHoldsAndWhatAddWouldMake) {
   edui::ShowStatus(E(), 32);
   EndScript();
   EXPECT_EQ(Field(edui::kFieldLayers), " Using Layer Table");
-  EXPECT_TRUE(Logged("box \"\" \"No Object ... Using BOX\""));
+  EXPECT_TRUE(Logged("box \"MERO\" \"No Object ... Using BOX\""));
   EXPECT_EQ(s.addKind, "B");
 }
 

@@ -1,6 +1,11 @@
 // The services beside windows and dialogs: key polls, the clipboard, the file-open dialog, printing,
 // titles in the log and the pause scale.
+#include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 #include <cstdio>
 
@@ -114,6 +119,57 @@ TEST_F(UiTest, TheFileDialogTakesAScriptedNameThatMustExist) {
   ASSERT_TRUE(StartScriptForTests("answer OPENFILE set 100 missing.pcx press ok\n", log));
   EXPECT_FALSE(ChooseFileToOpen(o, path));
   EXPECT_EQ(ScriptStatus(), 2);
+  std::system(("rm -rf " + folder).c_str());
+}
+
+// The map viewer's file list shows each file's size, type and date whole, beside a name column a
+// map's name fits in: nothing of them lies past the dialog's edge.
+TEST_F(UiTest, TheFileDialogShowsEveryColumnWhole) {
+  std::string folder = TempPath("columns");
+  std::string cmd = "mkdir -p " + folder + " && head -c 123456 /dev/zero > " + folder + "/TOP_12_3.PCX && touch " +
+                    folder + "/X_1_1.PCX";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  OpenFileOptions o;
+  o.title = "Open Map File";
+  o.filters = {{"PCX Files", "*.pcx"}};
+  o.folder = folder;
+  struct Seen {
+    bool found = false;
+    int viewport = 0, used = 0, nameWidth = 0, nameNeeds = 0;
+    std::vector<std::pair<int, int>> columns;  // width, width its texts need
+  } seen;
+  std::function<void()> look = [&] {
+    QFileDialog* fd = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) fd = d;
+    auto* tree = fd ? fd->findChild<QTreeView*>("treeView") : nullptr;
+    // The folder is listed on a thread of the model's: look again until its files are there.
+    if (!tree || !tree->model() || tree->model()->rowCount(tree->rootIndex()) < 2) {
+      QTimer::singleShot(20, look);
+      return;
+    }
+    QTimer::singleShot(100, [&, fd, tree] {
+      seen.found = tree->isVisible();
+      QHeaderView* h = tree->header();
+      seen.viewport = tree->viewport()->width();
+      for (int c = 1; c < h->count(); ++c) {
+        if (h->isSectionHidden(c)) continue;
+        seen.columns.push_back({h->sectionSize(c), std::max(static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(c), h->sectionSizeHint(c))});
+        seen.used = std::max(seen.used, h->sectionViewportPosition(c) + h->sectionSize(c));
+      }
+      seen.nameWidth = h->sectionSize(0);
+      seen.nameNeeds = static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0);
+      fd->reject();
+    });
+  };
+  QTimer::singleShot(0, look);
+  std::string path;
+  EXPECT_FALSE(ChooseFileToOpen(o, path));
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(seen.columns.size(), 3u);
+  for (const auto& [width, needs] : seen.columns) EXPECT_GE(width, needs);
+  EXPECT_LE(seen.used, seen.viewport) << "a column lies past the edge";
+  EXPECT_GE(seen.nameWidth, seen.nameNeeds);
   std::system(("rm -rf " + folder).c_str());
 }
 

@@ -7,21 +7,23 @@ from layout import Template, name_dialog
 
 
 def system():
-    t = Template("SYSTEM", "QDialog", 420, 330, "System Mode")
-    t.label(10, 8, 400, 20, "", 1000)
-    t.label(10, 30, 400, 20, "", 1002)
+    # The buttons first; the two lines a command writes its stage and result into (empty until one
+    # runs) lie below them, above Return, where the eye goes once a button is pressed.
+    t = Template("SYSTEM", "QDialog", 420, 322, "System Mode")
     commands = [(2000, "Attach"), (2001, "Import"), (2002, "Copy"), (2003, "Scale"), (2004, "Show"),
                 (149, "Kill"), (2005, "ReName"), (2006, "ReSize"), (2007, "ReRank"), (2008, "CellSort"),
                 (1007, "Clone"), (3000, "TLCin"), (3001, "TLCout")]
     for i, (id, word) in enumerate(commands):
-        t.button(10 + (i % 5) * 80, 60 + (i // 5) * 32, 76, 26, id, word)
+        t.button(10 + (i % 5) * 80, 10 + (i // 5) * 32, 76, 26, id, word)
     programs = [(3002, "GDSII In"), (3003, "GDSII Out"), (3004, "CIF In"), (3005, "CIF Out"),
                 (3006, "DXF In"), (3007, "DXF Out"), (3009, "Check"), (3008, "Extract"),
                 (3010, "Flatten"), (3011, "Encode"), (3012, "Layer Logic"), (3013, "Glyphs")]
-    t.label(10, 160, 400, 20, "Programs")
+    t.label(10, 110, 400, 20, "Programs")
     for i, (id, word) in enumerate(programs):
-        t.button(10 + (i % 4) * 100, 184 + (i // 4) * 32, 96, 26, id, word)
-    t.button(160, 292, 100, 28, 1015, "Return", default=True)
+        t.button(10 + (i % 4) * 100, 134 + (i // 4) * 32, 96, 26, id, word)
+    t.label(10, 234, 400, 20, "", 1000)
+    t.label(10, 256, 400, 20, "", 1002)
+    t.button(160, 284, 100, 28, 1015, "Return", default=True)
     t.write()
 
 

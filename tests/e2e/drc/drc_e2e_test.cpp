@@ -429,6 +429,7 @@ TEST(WmerodrcRun, DemoChecksOnTheDemoDrawing) {
                         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   for (const char* f : {"Cells6.dbd", "CELLS6.DBD"}) std::remove(run.drawing.scratch.Path(f).c_str());
   std::filesystem::copy_file(std::string(MERO_DEMO_DIR) + "/Cells6.dbd", run.drawing.scratch.Path("CELLS6.DBD"));
+  std::remove(run.drawing.scratch.Path("Consts6.dbd").c_str());  // the demo's whole file, one name only
   run.drawing.scratch.Write("CONSTS6.DBD", "6.05\r\n20\r\num\r\n");
   std::filesystem::copy_file(MERO_DEMO_CHECKS, run.drawing.scratch.Path("DEMO.DRC"));
   ASSERT_EQ(run.Go("answer SETUP set 100 \"TOP\" set 101 \"demo\" set 103 \"9\" set 109 \"-40\" set 110 \"-30\" "

@@ -355,20 +355,24 @@ expect("layered: LEAF's line on its inserts' layer, PAIR's on layer 0's, the tex
        "=T|4 1005 2 0|1000 2000|SLANTED" in records(os.path.join(out, "TOP.TLC")),
        [records(os.path.join(out, n + ".TLC")) for n in ("LEAF", "PAIR", "TOP")])
 
-# Files cut short, binary or random end Aborted with their message, never "Completed".
+# Files cut short end Aborted with their message, never "Completed"; a file of another kind (binary,
+# random, compressed) is named and told so already by Layers, which then shows no layers to map.
 whole = group_text(LEAF_AND_DRAWING)
 random_bytes = bytes((i * 7919 + (i >> 3) * 104729) % 251 for i in range(6000))
 for name, text, binary, message in [
         ("half", whole[:len(whole) // 2], False, "DXF File Ends before EOF ... Can't Continue"),
         ("noeof", whole[:whole.rindex("  0")], False, "DXF File Ends before EOF ... Can't Continue"),
         ("binary", b"AutoCAD Binary DXF\r\n\x1a\x00" + b"\x00" * 40, True,
-         "DXF File is not a Text DXF ... Can't Continue"),
-        ("random", random_bytes, True, "DXF File is not a DXF Drawing ... Can't Continue"),
-        ("gzip", b"\x1f\x8b\x08\x00" + b"\x00" * 40, True, "DXF File is Compressed (gzip) ... Uncompress it First")]:
+         "BINARY.DXF is not a Text DXF ... Can't Continue"),
+        ("random", random_bytes, True, "RANDOM.DXF is not a DXF Drawing ... Can't Continue"),
+        ("gzip", b"\x1f\x8b\x08\x00" + b"\x00" * 40, True, "GZIP.DXF is Compressed (gzip) ... Uncompress it First")]:
     log, out = import_dxf(name, text, [4], binary, ends=1)
     expect("%s: its message" % name, 'box "XCHIMP" "%s"' % message in log, log)
-    expect("%s: Aborted" % name, 'box "XCHIMP" "Aborted ... Files may be Incomplete"' in log and
-           "Completed" not in log, log)
+    if binary:
+        expect("%s: no layers to map" % name, "dialog LAYERS" not in log and "Completed" not in log, log)
+    else:
+        expect("%s: Aborted" % name, 'box "XCHIMP" "Aborted ... Files may be Incomplete"' in log and
+               "Completed" not in log, log)
 
 # The importer's report texts stand as they are, with no position behind them.
 wide_bulge = [(0, "POLYLINE"), (8, "M"), (66, "1"), (70, "0"), (0, "VERTEX"), (8, "M"), (10, "0"), (20, "0"),

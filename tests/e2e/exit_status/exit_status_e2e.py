@@ -35,6 +35,7 @@ DRC_SETUP = ('answer SETUP set 100 "%s" set 101 "demo" set 103 "9" set 109 "-40"
 def drawing(folder):
     shutil.copytree(DEMO, folder, dirs_exist_ok=True)
     shutil.copy(CHECK_FILE, folder)
+    os.remove(os.path.join(folder, "Consts6.dbd"))  # the demo's whole file, one name for it only
     with open(os.path.join(folder, "CONSTS6.DBD"), "wb") as f:
         f.write(b"6.05\r\n20\r\num\r\n")
 

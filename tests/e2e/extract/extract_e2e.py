@@ -75,14 +75,14 @@ expect("netlist", cir == [
     ".SUBCKT NAND2 A B OUT VDD", "M1 OUT A N1 0 NCH L=1U W=4U", "M2 N1 B 0 0 NCH L=1U W=4U",
     "M3 VDD A OUT VDD PCH L=1U W=4U", "M4 VDD B OUT VDD PCH L=1U W=4U", ".ENDS", "",
     "*MAIN CIRCUIT TOP", "X1 IN MID VDD INV", "X2 MID OUT VDD INV", "X3 IN MID OUT2 VDD NAND2", ".END", ""], cir)
-report = lines(draw, "Merockt.rpt")
+report = lines(draw, "MEROCKT.RPT")
 expect("report with count lines", report[0] == "*** Compile Error List for TOP made by MEROCKT on 03/07/24 13:05:59 ***"
        and "D=3  NN=5 NV=0 NS=0 NT=5  CC=10 CN=10 CV=0 CS=0 CT=10" in report
        and report[-3:] == ["Completed ... 0 Errors", "", ""], report)
 nod = lines(draw, "TOP.NOD")
 expect("node list", nod[-14:] == ["", "[TOP]", "IN:", " X1.1  X3.1 ", "MID:", " X2.1  X1.2  X3.2 ", "OUT:", " X2.2 ",
                                   "OUT2:", " X3.3 ", "VDD:", " X2.3  X1.3  X3.4 ", "::", ""], nod)
-expect("diagnostic file", os.path.exists(os.path.join(draw, "Diagfile.txt")), os.listdir(draw))
+expect("diagnostic file", os.path.exists(os.path.join(draw, "DIAGFILE.TXT")), os.listdir(draw))
 
 # The comparison of the node list with itself, on the NAND's circuit.
 status, log = run("comp", """\
@@ -95,7 +95,7 @@ quit
 expect("comparison run ends 0", status == 0, log)
 expect("DISPLAY2 opens", "dialog DISPLAY2" in log, log)
 expect("comparison finished", 'box "MEROCKT" "Finished ... 0 Errors"' in log, log)
-err = lines(draw, "Nodecomp.err")
+err = lines(draw, "NODECOMP.ERR")
 expect("comparison error file", err[0] == "*** Node Compare Error List made by MEROCKT on 03/07/24 13:05:59 ***"
        and "Comparing TOP.NOD to TOP.NOD" in err, err)
 su6 = lines(draw, "Merockt.su6")
@@ -148,7 +148,7 @@ expect("capacitors by the scan lines", cir == [
 # runs (connecting, then reconnecting) meets the pair from both sides.
 status, log = go("shorts", "shorts")
 expect("shorts counted", status == 0 and 'box "MEROCKT" "Completed ... 4 Errors"' in log, log)
-report = lines(checked, "Merockt.rpt")
+report = lines(checked, "MEROCKT.RPT")
 expect("shorts in the report", report == [
     "*** Compile Error List for SHORTS made by MEROCKT on 03/07/24 13:05:59 ***", "", "[MAIN CIRCUIT] SHORTS",
     "Nodes D and S are Shorted", "Nodes S and D are Shorted", "Nodes D and S are Shorted",
@@ -197,7 +197,7 @@ quit
 expect("comparison of a moved connection", status == 0 and 'box "MEROCKT" "Finished ... 2 Errors"' in log, log)
 expect("the way back on the display", 'item DISPLAY2 600 "Comparing A.NOD to B.NOD"' in log
        and 'item DISPLAY2 601 "Comparing B.NOD to A.NOD"' in log, log)
-err = lines(checked, "Nlc.rpt")
+err = lines(checked, "NLC.RPT")
 expect("comparison error file", err == [
     "*** Node Compare Error List made by MEROCKT on 03/07/24 13:05:59 ***", "", "Comparing A.NOD to B.NOD",
     "Connection M2.1 on Node A: is not on expected Node A:", "Connection M3.1 on Node B: is not on expected Node A:",

@@ -2,7 +2,10 @@
 drawing lacks, a folder that cannot be written) before "Aborted ...", and exits 1 within seconds; a
 drawing made from nothing by TLCin shows every layer of its cells at Fit and takes the scale of TLC
 files written at 1000 units/um; TLCin from a missing folder says so before it asks; a TLCout cancelled
-at its question leaves no folder behind.
+at its question leaves no folder behind. Then: every program ends when its main window is closed under
+its dialog; a set-up file keeps the cell typed where the field shows ???; `wmero NOSUCH` names the
+cell in its Cell dialog; a file of another kind is named and told so; reports and outputs are written
+under the names the programs show.
 
 usage: first_hour_e2e.py SUITE_FOLDER SOURCE_TREE DEMO_DRAWING WORK_FOLDER
 """
@@ -36,6 +39,7 @@ def drawing(name, scale_lines=True):
     shutil.copytree(DEMO, folder)
     shutil.copy(os.path.join(SOURCE, "drc", "examples", "DEMO.DRC"), folder)
     if scale_lines:
+        os.remove(os.path.join(folder, "Consts6.dbd"))  # the demo's whole file, one name for it only
         with open(os.path.join(folder, "CONSTS6.DBD"), "wb") as f:
             f.write(b"6.05\r\n20\r\num\r\n")
     return folder
@@ -62,6 +66,10 @@ PLANER = 'answer SETUP set 100 "NOSUCH" check 103 0 press ok\ncommand 12\nwait\n
 CKT = ('answer SETUP1 set 100 "NOSUCH" press ok\n'
        'answer TRACE set 300 "7" set 301 "5" set 302 "2,3" set 310 "6" set 311 "4" check 320 0 press ok\n'
        'command 13\nwait\ncommand 14\nwait\nbox ok\nbox ok\ncommand 16\nwait\nquit\n')
+SETUP_FILES = {"wmerodrc": "Merodrc.su6", "wmeroll": "Meroll.su6", "wplaner": "Planer.su6", "wmerockt": "Merockt.su6"}
+# Go again without Setup, in a new run of the program.
+AGAIN = {"wmerodrc": "box ok\nbox ok\ncommand 14\nquit\n", "wmeroll": "box ok\nbox ok\ncommand 13\nwait\nquit\n",
+         "wplaner": "box ok\nbox ok\ncommand 13\nwait\nquit\n", "wmerockt": "box ok\nbox ok\ncommand 16\nwait\nquit\n"}
 for program, script, aborted in [("wmerodrc", DRC, "Aborted ... DRC may be Incomplete"),
                                  ("wmeroll", LL % "NOSUCH", "Aborted ... TLC File may be Incomplete"),
                                  ("wplaner", PLANER, "Aborted ... Files may be Incomplete"),
@@ -72,6 +80,23 @@ for program, script, aborted in [("wmerodrc", DRC, "Aborted ... DRC may be Incom
     expect("%s on a missing cell exits 1" % program, status == 1, "exit %s\n%s" % (status, log))
     expect("%s names the cell, then aborts" % program,
            said == ['NOSUCH is not in CELLS6.DBD"', aborted + '"'], log)
+    # The set-up file keeps the name typed (the field shows "???" where the Part has it), so the next
+    # run is told the same name, not "???".
+    setup = crlf_lines(find_any_case(folder, SETUP_FILES[program]))
+    expect("%s keeps the cell typed in its set-up file" % program, setup[1] == "NOSUCH", "\n".join(setup[:3]))
+    status, log = run(program, folder, "again", AGAIN[program])
+    expect("%s started again names the cell typed" % program,
+           status == 1 and [b.split('" "', 1)[1] for b in boxes(log)][:1] == ['NOSUCH is not in CELLS6.DBD"'],
+           "exit %s\n%s" % (status, log))
+
+# A check file a Go cannot open: the field shows "???.DRC", the set-up file keeps the name typed.
+folder = drawing("missing-check-file")
+status, log = run("wmerodrc", folder, "job", DRC.replace('"NOSUCH"', '"TOP"').replace('"demo"', '"RULES"')
+                  .replace("quit\n", "answer SETUP press ok\ncommand 13\nquit\n"))
+setup = crlf_lines(find_any_case(folder, "Merodrc.su6"))
+expect("a missing check file is told", 'box "MERODRC" "Check File is Missing"' in log, log)
+expect("the field shows ???.DRC", 'item SETUP 101 "???.DRC"' in log, log)
+expect("the set-up file keeps the check file typed", setup[2] == "RULES.DRC", "\n".join(setup[:3]))
 
 # 2. Layer logic in a folder it cannot write: the file, its folder and the system's reason.
 folder = drawing("read-only")
@@ -92,7 +117,7 @@ if os.geteuid() != 0 or prefix[0]:
     os.chmod(folder, stat.S_IRUSR | stat.S_IXUSR | stat.S_IRGRP | stat.S_IXGRP | stat.S_IROTH | stat.S_IXOTH)
     status, log = run("wmeroll", folder, "job", LL % "TOP", work=logs, prefix=prefix, HOME=logs)
     os.chmod(folder, 0o755)
-    want = 'box "MEROLL" "Unable to Write %s/Out.tlc (Permission denied)"' % folder
+    want = 'box "MEROLL" "Unable to Write %s/OUT.TLC (Permission denied)"' % folder
     expect("layer logic in a read-only folder exits 1", status == 1, "exit %s\n%s" % (status, log))
     expect("layer logic names the file it cannot write and why", boxes(log)[:1] == [want], log)
 else:
@@ -188,5 +213,93 @@ expect("TLCout cancelled leaves no folder", not os.path.exists(os.path.join(fold
 status, log = run("wmero", folder, "out", TLCOUT % "box ok\nbox ok\n")
 expect("README TLCout after a cancel runs as written",
        status == 0 and boxes(log)[-1:] == ['box "TLCOUT" "Conversion Complete ... 5 Cells"'], "exit %s\n%s" % (status, log))
+
+# 7. The main window's close box, pressed while the program's dialog waits: every program ends at once,
+# with status 0, without meeting that dialog again.
+folder = drawing("closed")
+for program, template, command, args in [
+        ("wmero", "CELL", None, ()), ("setup", "README", None, ()), ("whpv", "LISTER", None, ("MERO60.HPV",)),
+        ("wglyphmk", "TFFDLG", None, ()), ("wstrmexp", "SETUP", 12, ()), ("wstrmimp", "SETUP", 12, ()),
+        ("wcalexp", "SETUP", 12, ()), ("wcalimp", "SETUP", 12, ()), ("wxchexp", "SETUP", 12, ()),
+        ("wxchimp", "SETUP", 13, ()), ("wmerodrc", "SETUP", 13, ()), ("wmeroll", "SETUP", 12, ()),
+        ("wmerockt", "SETUP1", 13, ()), ("wplaner", "SETUP", 12, ()), ("wmerouue", "SETUP", 11, ())]:
+    script = ("box ok\n" if program == "setup" else "") + "answer %s close main\n" % template
+    script += ("command %d\n" % command if command else "") + "command 10\nwait\nquit\n"
+    # The editor makes its own settings file; the installer is told there are no menu items to make.
+    where = drawing("closed-editor", scale_lines=False) if program == "wmero" else folder
+    status, log = run(program, where, "closed-" + program, script, args=args, XDG_DATA_HOME=os.path.join(WORK, "none"))
+    expect("%s ends with status 0 when its main window is closed under %s" % (program, template),
+           status == 0 and log.splitlines().count("dialog " + template) == 1 and "unanswered" not in log,
+           "exit %s\n%s" % (status, log[-2000:]))
+
+# 8. `wmero NOSUCH`: the Cell dialog holds the name typed and says the drawing lacks it; Esc at
+# "Creating New Cell" is told as the user's own step, not as an error; OK then makes the cell.
+folder = drawing("nosuch-editor", scale_lines=False)
+status, log = run("wmero", folder, "esc", "answer CELL press ok\nanswer NEWCELL key Esc\nbox ok\n"
+                  "answer CELL press cancel\nwait\nquit\n", args=["nosuch"])
+expect("the Cell dialog holds the cell typed and says why it asks",
+       'item CELL 1001 "NOSUCH"' in log and 'item CELL 1002 "NOSUCH is not in CELLS6.DBD"' in log, log)
+expect("Esc at Creating New Cell is no box captioned Error", boxes(log) == ['box "MERO" "New Cell Aborted"'], log)
+expect("the Cell dialog asks again, without the note", log.count("dialog CELL") == 2 and log.count("item CELL 1002") == 1,
+       log)
+status, log = run("wmero", folder, "make", "answer CELL press ok\nanswer NEWCELL press ok\nwait\nquit\n",
+                  args=["NOSUCH"])
+expect("OK on the name shown makes the cell", status == 0 and "Cell: NOSUCH" in log, "exit %s\n%s" % (status, log))
+status, log = run("wmero", folder, "none", "answer CELL press cancel\nwait\nquit\n")
+expect("without a name the Cell dialog opens empty as ever", "item CELL 1001" not in log and "item CELL 1002" not in log,
+       log)
+
+# 9. A file that is not of the program's kind is named and told so, under the name typed (a text file
+# given to the DXF importer stays NOTES.TXT, not a missing NOTES.DXF).
+kinds = os.path.join(WORK, "kinds")
+os.makedirs(os.path.join(kinds, "tlc"))
+NOTE = "notes: the chip has 3 layers and 2 pads, see the drawing\n"
+for name in ("notes.txt", "CHIP.CIF", "TOP.TLC", "CHAR.TLC"):
+    with open(os.path.join(kinds, name), "w") as f:
+        f.write(NOTE)
+shutil.copytree(os.path.join(SOURCE, "resources", "demo"), os.path.join(kinds, "tlc"), dirs_exist_ok=True)
+with open(os.path.join(kinds, "tlc", "CONTACT.TLC"), "w") as f:
+    f.write(NOTE)
+os.makedirs(os.path.join(kinds, "out"))
+os.makedirs(os.path.join(kinds, "new"))
+for program, script, told in [
+        ("wxchimp", 'answer SETUP set 100 "notes.txt" set 101 "out/TOP.TLC" press ok\ncommand 13\nbox ok\ncommand 12\n'
+                    "wait\nquit\n", "NOTES.TXT is not a DXF Drawing ... Can't Continue"),
+        ("wcalimp", 'answer SETUP set 100 "chip.cif" set 102 "" set 103 "out" press ok\ncommand 12\nbox ok\nbox ok\n'
+                    "command 13\nwait\nquit\n", "CHIP.CIF is not a CIF File ... Can't Continue"),
+        ("wstrmimp", 'answer SETUP set 100 "notes.txt" set 101 "out" press ok\ncommand 12\nbox ok\nbox ok\n'
+                     "command 15\nwait\nquit\n", "NOTES.TXT is not a GDSII Stream ... Can't Continue"),
+        ("wstrmexp", 'answer SETUP set 100 "TOP.TLC" set 101 "OUT.GDS" press ok\ncommand 12\nbox ok\nbox ok\n'
+                     "command 14\nwait\nquit\n", "TOP.TLC is not a TLC File ... Can't Continue"),
+        ("wcalexp", 'answer SETUP set 100 "TOP.TLC" set 102 "OUT.CIF" press ok\ncommand 12\nbox ok\nbox ok\n'
+                    "command 13\nwait\nquit\n", "TOP.TLC is not a TLC File ... Can't Continue"),
+        ("wxchexp", 'answer SETUP set 100 "TOP.TLC" set 101 "OUT.DXF" press ok\ncommand 12\nbox ok\nbox ok\n'
+                    "command 13\nwait\nquit\n", "TOP.TLC is not a TLC File ... Can't Continue"),
+        ("wglyphmk", 'box ok\nanswer TFFDLG set 1000 "NEW.DBD" set 1001 "char.tlc" set 1005 "A" press ok\nbox ok\n'
+                     "answer TFFDLG press 1003\n", "CHAR.TLC is not a TLC File ... Can't Continue")]:
+    status, log = run(program, kinds, "kind-" + program, script)
+    told_boxes = [b for b in boxes(log) if b.endswith(' "%s"' % told)]
+    expect("%s names a file of another kind and says so" % program,
+           status == 1 and told_boxes and "is Missing ... Can't Continue" not in log and "Completed" not in log,
+           "exit %s\n%s" % (status, log))
+expect("the DXF file's name stays as typed", crlf_lines(find_any_case(kinds, "Xchimp.su6"))[1] == "NOTES.TXT",
+       "\n".join(crlf_lines(find_any_case(kinds, "Xchimp.su6"))[:3]))
+expect("no LAYERS dialog for a file with no layers",
+       "dialog LAYERS" not in open(os.path.join(kinds, "kind-wxchimp.log")).read())
+status, log = run("wmero", os.path.join(kinds, "new"), "kind-tlcin", TLCIN.replace("box ok\nbox ok\n", "box ok\n" * 4))
+expect("TLCin names a cell file of another kind and says so",
+       'box "TLCIN" "CONTACT.TLC is not a TLC File"' in log and "CONTACT.TLC is Empty" not in log, log)
+
+# 10. The reports and outputs are written under the names the programs show (the SETUP fields, the
+# READER's file, the pages): MEROCKT.RPT, not Merockt.rpt.
+folder = drawing("names")
+for program, script in [("wmeroll", LL % "TOP"), ("wmerockt", CKT.replace('"NOSUCH"', '"TOP"')),
+                        ("wmerodrc", DRC.replace('"NOSUCH"', '"TOP"').replace("box ok\nbox ok\n", "box ok\n"))]:
+    status, log = run(program, folder, "names-" + program, script)
+    expect("%s on TOP runs" % program, status == 0, "exit %s\n%s" % (status, log))
+written = set(os.listdir(folder))
+for name in ("MEROLL.RPT", "OUT.TLC", "MEROCKT.RPT", "TOP.NOD", "TOP.CIR", "DIAGFILE.TXT", "MERODRC.RPT"):
+    expect("%s written under the name shown" % name, name in written and
+           not any(n.upper() == name and n != name for n in written), sorted(written))
 
 checks.finish("first hour PASSED")

@@ -87,7 +87,7 @@ before = files(drawing)
 NEW_LOW = tlc_cell("LOW", 1, "5 5 20 20")
 for case, top, message in (
         ("zero bytes", b"", "TOP.TLC is Empty"),
-        ("no record", "\n\njust some text\n", "TOP.TLC is Empty"),
+        ("no record", "\n\njust some text\n", "TOP.TLC is not a TLC File"),
         ("unreadable", tlc_cell("TOP", 2, "0 0 90 90", ["LOW"]), "TOP.TLC Cannot be Read")):
     name = case.replace(" ", "-")
     source = tlc_folder("src-" + name, {"LOW": NEW_LOW, "TOP": top}, ["TOP", "LOW"])

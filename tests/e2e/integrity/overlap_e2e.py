@@ -31,10 +31,10 @@ LAYERS = ('post 34 10 0\nwait\nanswer LYRTABLE set 1344 "1-64" press ok\npost 10
 
 
 def add(box, layers=True):
-    """Adds BOX to the open cell; LAYERS: all layers viewed and open first, through the typed lists
-    (Ctrl+J leaves the table form a new drawing starts in)."""
-    return (LAYERS if layers else "") + (
-        'answer CMD press 1172\nanswer MACRO set 1171 "Add %s\\n" press ok\npost 1025 77 0\nwait\n' % box)
+    """Adds the box through the command line; LAYERS first switches the layer selection from the mode a
+    fresh drawing has to the other, so it is left out where another editor may have saved it first."""
+    return (LAYERS if layers else "") + \
+        'answer CMD press 1172\nanswer MACRO set 1171 "Add %s\\n" press ok\npost 1025 77 0\nwait\n' % box
 
 
 def start(program, folder, name, script, *args, pause_scale=None):
@@ -169,8 +169,7 @@ for answer in ("no", "yes"):
                row is not None and after is not None and row[5] == len(after), "%s %s" % (row, after))
 
 # Started together and left to race: whatever the order, each box is saved, or its editor was asked,
-# told and exits 1. An editor that starts late reads the table form the other saved, which Ctrl+J would
-# turn the other way: these keep the new drawing's layers as they are.
+# told and exits 1.
 for round_ in range(ROUNDS):
     folder = drawing("two-editors-race-%d" % round_)
     original = boxes(folder, "TOP")

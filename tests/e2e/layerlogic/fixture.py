@@ -84,6 +84,9 @@ def write(folder):
 
 def consts(folder, scale=SCALE, unit="um"):
     """The lines of CONSTS6.DBD the layer-logic program reads: version, scale and unit."""
+    for entry in os.listdir(folder):  # one name for the file only
+        if entry.upper() == "CONSTS6.DBD":
+            os.remove(os.path.join(folder, entry))
     with open(os.path.join(folder, "CONSTS6.DBD"), "w", newline="") as f:
         f.write("6.05\r\n%s\r\n%s\r\n" % (scale, unit))
 

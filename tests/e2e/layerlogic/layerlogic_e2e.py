@@ -51,6 +51,9 @@ subprocess.run([MAKER, os.path.join(WORK, "tlc"), DRAW], check=True, stdout=subp
 # A drawing folder needs all three database files.
 status, log = run("empty", "box ok\nquit\n", os.path.join(WORK, "empty"))
 expect("missing FORM.DBD closes the program, exit 1", 'box "MEROLL" "FORM.DBD is Missing"' in log and status == 1, log)
+for entry in os.listdir(DRAW):  # the maker writes the settings file as the editor would
+    if entry.upper() == "CONSTS6.DBD":
+        os.remove(os.path.join(DRAW, entry))
 status, log = run("noconsts", "box ok\nquit\n")
 expect("missing CONSTS6.DBD closes the program", 'box "MEROLL" "CONSTS6.DBD is Missing"' in log, log)
 fixture.consts(DRAW)

@@ -46,6 +46,8 @@ expect("usage without a terminal", status == 0 and "Command line :  lyrshift m[c
 for folder in (WORK, WORK + "/"):
     status, out = run("c", "5", "9", folder)
     expect("copy into %s" % folder, status == 0 and "Layer 5 Copied to 9 in TOP.TLC" in out, out)
+    # CELLS.REF lists one cell, then the empty line an editor's ends with: one cell is counted.
+    expect("the cells listed are counted truly", "\n1 Cells\n" in out, out)
 text = open(os.path.join(WORK, "TOP.TLC"), "rb").read()
 expect("two copies made", text.count(b"=B\r\n9 0 0 10 10\r\n") == 2 and text.count(b"=B\r\n5 0 0 10 10\r\n") == 1, text)
 expect("header last", text.endswith(b"\r\n1 0 0 1 0\r\n4 0 0 0\r\n"), text)

@@ -169,8 +169,8 @@ for metal, joined in (("5", False), ("5,5", True), ("5 5", True)):
                               'answer SETUP1 set 100 "TOP" check 110 0 check 112 1 press ok\n'
                               'answer TRACE set 300 %s set 301 "2,3" set 310 "4" check 320 0 press ok\n'
                               "command 13\nwait\ncommand 14\nwait\nbox ok\ncommand 16\nwait\nquit\n" % quoted(metal))
-    rpt = open(os.path.join(traced, "Merockt.rpt"), newline="").read() if os.path.exists(
-        os.path.join(traced, "Merockt.rpt")) else ""
+    rpt = open(os.path.join(traced, "MEROCKT.RPT"), newline="").read() if os.path.exists(
+        os.path.join(traced, "MEROCKT.RPT")) else ""
     shorted = "Shorted" in rpt or "Virtual Node" in rpt
     expect("metal row %r over 2,3: poly %s" % (metal, "joined" if joined else "apart"),
            status == 0 and shorted != joined and ("Completed ... 0 Errors" in rpt) == joined, rpt + log)

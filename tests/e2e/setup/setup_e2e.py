@@ -244,6 +244,47 @@ for name in os.listdir(SUITE):
     else:
         ok = ok and filecmp.cmp(path, mine, shallow=False)
     expect("installed program " + name, ok)
+
+
+def named(folder, name):
+    """The file of that name in FOLDER whatever its case, or None."""
+    for entry in os.listdir(folder):
+        if entry.upper() == name.upper():
+            return os.path.join(folder, entry)
+    return None
+
+
+def missing_drawing_files(folder):
+    """What a drawing folder lacks of the files every program of the suite reads: FORM.DBD, CELLS6.DBD,
+    CONSTS6.DBD, and each listed cell's BP6, with its CL6 when it places cells."""
+    lacking = [n for n in ("FORM.DBD", "CELLS6.DBD", "CONSTS6.DBD") if not named(folder, n)]
+    if "CELLS6.DBD" in lacking:
+        return lacking
+    lines = open(named(folder, "CELLS6.DBD"), newline="").read().split("\r\n")
+    for i in range(int(lines[0])):
+        cell, numbers = lines[1 + 2 * i], lines[2 + 2 * i].split()
+        lacking += [cell + ".BP6"] if not named(folder, cell + ".BP6") else []
+        places_cells = int(numbers[0]) & 15 > 1 or int(numbers[-1]) > 0
+        lacking += [cell + ".CL6"] if places_cells and not named(folder, cell + ".CL6") else []
+    return lacking
+
+
+# Every drawing the install made is complete before any program has opened it: a utility run there
+# (the flattener on the tutorial's top cell) finds every file it reads.
+drawings = [os.path.join(suite, d) for d in sorted(os.listdir(suite))
+            if os.path.isdir(os.path.join(suite, d)) and named(os.path.join(suite, d), "CELLS6.DBD")]
+expect("the tutorial drawing is installed", not with_tutor or os.path.join(suite, "Tutor") in drawings,
+       "\n".join(drawings))
+for folder in drawings:
+    expect("installed drawing %s is complete" % os.path.basename(folder), not missing_drawing_files(folder),
+           missing_drawing_files(folder))
+if with_tutor and os.path.exists(os.path.join(suite, "wplaner")):
+    status, log = run_program(os.path.join(suite, "wplaner"), WORK, "tutor-flatten",
+                              'answer SETUP set 100 "TOP" press ok\ncommand 12\nwait\nbox ok\ncommand 13\nwait\nquit\n',
+                              cwd=os.path.join(suite, "Tutor"), timeout=300)
+    expect("a utility in the installed tutorial finds every file it reads", status == 0 and "Missing" not in log,
+           "exit %s\n%s" % (status, log[-3000:]))
+
 editor = os.path.join(suite, "wmero")
 if os.path.exists(editor) and os.path.isdir(os.path.join(suite, "Tutor")):
     tutor = os.path.join(suite, "Tutor")

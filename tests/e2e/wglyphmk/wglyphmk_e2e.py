@@ -74,4 +74,24 @@ for name, script, opened in [
     expect("%s: the unanswered one is named" % name, "unanswered " in log, log[-2000:])
 expect("a font file left unconfirmed is not made", not os.path.exists(os.path.join(WORK, "NEW.DBD")))
 
+# A user's ways out of the dialog: Esc, its close box and Cancel open it again; Exit ends the program,
+# and so does the close box of the main window "GlyphMk 6.0" behind it, at once and with status 0 (it
+# used to make and destroy the dialog forever).
+for name, script, opened in [
+    ("esc, close box, cancel, exit", "answer TFFDLG key Esc\nanswer TFFDLG close\nanswer TFFDLG press cancel\n"
+                                     "answer TFFDLG press 1003\n", 4),
+    ("main window closed", "answer TFFDLG close main\n", 1),
+    ("main window closed after a refusal", install("TFF.DBD", "upright/NONE.TLC", "A") +
+     "\nbox ok\nanswer TFFDLG close main\n", 2),
+]:
+    status, log = run(name.replace(" ", "-").replace(",", ""), script, timeout=60)
+    expect("%s: the run ends" % name, status in (0, 1), "status %s\n%s" % (status, log[-2000:]))
+    expect("%s: the dialog opened %d times" % (name, opened), log.splitlines().count("dialog TFFDLG") == opened,
+           log[-2000:])
+    expect("%s: nothing left unanswered" % name, "unanswered" not in log, log[-2000:])
+    if "refusal" not in name:
+        expect("%s: exit 0" % name, status == 0, "status %s" % status)
+template = open(os.path.join(CHARS, "..", "ui", "wglyphmk", "TFFDLG.ui")).read()  # beside the character cells
+expect("the dialog says that Exit ends the program", "Exit ends GlyphMk" in template)
+
 checks.finish("all wglyphmk runs passed")

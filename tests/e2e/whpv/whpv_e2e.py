@@ -146,6 +146,23 @@ for path, box in [(os.path.join(WORK, "NONE.HPV"), "No Help Text (.HPV) File was
     expect("%s: told at the start, exit 3 when unanswered" % box,
            status == 3 and first[:2] == ['box "HPV 6.0" "%s"' % box, 'unanswered box "%s"' % box], log)
 
+# A help file named by a path is opened from there; a bare name is looked up beside the programs, so
+# one that lies only in the current folder is not found.
+os.makedirs(os.path.join(WORK, "sub"))
+help_file("MY.HPV", [b"Mine", b" Only", b"  my own text"])
+help_file(os.path.join("sub", "Deeper.hpv"), [b"Deep", b" Only", b"  deeper text"])
+for typed, title, ends, box in [("./MY.HPV", "MY", 0, None), ("sub/Deeper.hpv", "DEEPER", 0, None),
+                                ("sub/deeper", "DEEPER", 0, None), ("./sub/../MY.HPV", "MY", 0, None),
+                                ("MY.HPV", None, 1, "No Help Text (.HPV) File was Found")]:
+    status, log = run("path", "box ok\nanswer LISTER dblclick 200 0\nanswer HELPER press 1\nwait\nquit\n", typed)
+    if box:
+        expect("%s: a bare name is looked up beside the programs" % typed,
+               status == ends and 'box "HPV 6.0" "%s"' % box in log, log)
+    else:
+        expect("%s: opened from the current folder" % typed,
+               status == ends and 'title "HPV 6.0  ( %s )"' % title in log and "dialog HELPER" in log and "box " not in log,
+               log)
+
 # A topic not in the file: told, and the viewer closes.
 status, log = run("notfound", "box ok\n", MERO60, "No Such Topic")
 expect("topic not found", status == 0 and 'box "HPV 6.0" "Topic \\"No Such Topic\\" not Found"' in log, log)

@@ -30,6 +30,7 @@ def drawing(folder, utility=True):
     shutil.copytree(demo, folder)
     os.replace(os.path.join(folder, "Cells6.dbd"), os.path.join(folder, "CELLS6.DBD"))
     if utility:
+        os.remove(os.path.join(folder, "Consts6.dbd"))  # the demo's whole file, one name for it only
         with open(os.path.join(folder, "CONSTS6.DBD"), "w", newline="") as f:
             f.write("6.05\r\n20\r\num\r\n")
     shutil.copy(check_file, os.path.join(folder, "DEMO.DRC"))
@@ -60,7 +61,7 @@ OTHER_RUNS = [
     ("whpv", [HELP, "Getting Started/The Editor"], "answer HELPER press 1\n", ["HELPER"]),
     ("wmerodrc", [], DRC_GO, ["DISPLAY", "BOX", "MAPPER"]),
     ("wmerodrc", [], "answer OPENFILE set 100 \"TOP_2_1.PCX\" press ok\nanswer VIEWER press ok\ncommand 12\n",
-     ["VIEWER"]),
+     ["VIEWER", "OPENFILE"]),
 ]
 
 

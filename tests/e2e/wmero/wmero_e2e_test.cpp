@@ -266,7 +266,9 @@ TEST_F(WmeroRun, LayerListsDepthAndPanels) {
 
 TEST_F(WmeroRun, TheDotGridComesAndGoes) {
   CopyDemo();
-  ASSERT_EQ(Run("wait\nsnapshot before.png\npost 1025 58 0\nwait\nsnapshot on.png\n"
+  // Near enough for the drawing's finest dot grid (its cells' own grid, a few pixels apart at Fit).
+  ASSERT_EQ(Run("wait\nanswer CMD press 1172\nanswer MACRO set 1171 \"Zoom 0 0 20 20\\n\" press ok\npost 1025 77 0\n"
+                "wait\nsnapshot before.png\npost 1025 58 0\nwait\nsnapshot on.png\n"
                 "post 1025 58 0\nwait\nsnapshot off.png\nquit\n",
                 "TOP"),
             0);

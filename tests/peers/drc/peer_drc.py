@@ -79,6 +79,9 @@ def drawing(work, folder_tool):
     with open(os.path.join(tlc, "FORM.DBD"), "w", newline="\r\n") as f:
         f.write("pool=\nlayer=met1 1\nlayer=poly 2\nlayer=met2 3\n")
     run([folder_tool, tlc, folder], env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
+    for entry in os.listdir(folder):  # the tool's own settings file: one name for it only
+        if entry.upper() == "CONSTS6.DBD":
+            os.remove(os.path.join(folder, entry))
     with open(os.path.join(folder, "CONSTS6.DBD"), "w", newline="\r\n") as f:
         f.write("6.05\n%d\num\n" % SCALE)
     return cells, folder
