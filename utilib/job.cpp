@@ -190,20 +190,6 @@ void TellCellNotInDrawing(Job& job, std::string_view name) {
   RouteMessage(job, db::CellNotInDrawingText(name), MessageKind::ReportAndBox, 0);
 }
 
-std::string FailedWriteText(std::string_view path) {
-  // Only a failure of this file: an older one (a set-up file) must not stand in for it.
-  const std::size_t slash = path.find_last_of("/\\");
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::vector<os::WriteFailure> failures = os::TakeWriteFailures();
-  for (auto f = failures.rbegin(); f != failures.rend(); ++f) {
-    const std::string& p = f->path;
-    if (!name.empty() && p.size() >= name.size() &&
-        strncasecmp(p.data() + p.size() - name.size(), name.data(), name.size()) == 0)
-      return p + " (" + f->reason + ")";
-  }
-  return std::string(path);
-}
-
 void TellWriteFailure(Job& job, std::string_view path) {
   RouteMessage(job, "Unable to Write " + FailedWriteText(path), MessageKind::ReportAndBox, 0);
 }

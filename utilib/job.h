@@ -123,10 +123,8 @@ void StopJob(Job& job, std::string_view text);
 // The cell a run was given is not in the drawing's cell index: "NAME is not in CELLS6.DBD" in the
 // report (when open) and a box. The caller ends the run.
 void TellCellNotInDrawing(Job& job, std::string_view name);
-// A write that failed, as the user is told of it: "PATH (REASON)", the full path and the system's
-// reason of the last failed write of this thread to a file of that name (os::TakeWriteFailures),
-// else `path` alone.
-std::string FailedWriteText(std::string_view path);
+// A write that failed, as the user is told of it: "PATH (REASON)" (os::FailedWriteText).
+using os::FailedWriteText;
 // A file the run must write could not be made or written: "Unable to Write " and FailedWriteText in
 // the report (when open) and a box.
 void TellWriteFailure(Job& job, std::string_view path);

@@ -95,7 +95,11 @@ void MakeCommand(edui::Editor& ed) {
   }
   FillScratchRow(ed, rank);
   const std::string open = ed.db.current.name;
-  db::SaveCellState(ed.db, db::kSaveCellFiles);
+  // The open cell is read back from its files below: unsaved, its changes would be lost (told).
+  if (!db::SaveCellState(ed.db, db::kSaveCellFiles)) {
+    EndCommand(ed);
+    return;
+  }
   tell::Talk quiet;
   db::CopyOrAppendCell(ed.db, quiet, kScratchCell, name, true);
   db::ReadCellIndex(ed.db.index);

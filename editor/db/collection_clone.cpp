@@ -53,7 +53,7 @@ int CloneFolder(Database& d, tell::Talk& t, std::string_view typed) {
   for (std::string_view file : {std::string_view("FORM.DBD"), kSettingsFile})
     copied = CopyTextFile(file, FileNameForWrite(folder + "\\" + std::string(file))) && copied;
   if (!copied) {
-    TellMessage(d.talk, 11);
+    TellWriteFailures(d.talk);
     return 0;
   }
   collection::ShowStage(t, kStageDone);

@@ -54,7 +54,7 @@ void ShowStage(tell::Talk& t, int stage) {
 
 bool WriteIndexOrTell(Database& d) {
   if (WriteCellIndexFile(d.index, kCellIndexFile)) return true;
-  TellMessage(d.talk, 11);
+  TellWriteFailures(d.talk);
   return false;
 }
 

@@ -53,7 +53,7 @@ bool SaveCellAndRow(Database& d, const std::string& name, int row, int rank, boo
   }
   if (!WriteCellIndex(d, name, row, rank)) {
     takeBack();
-    TellMessage(d.talk, 11);
+    TellWriteFailures(d.talk);
     return false;
   }
   return true;
@@ -224,7 +224,7 @@ int SetCollectionScale(Database& d, std::string_view unitName, double value, std
   d.settings.unitName = std::string(unitName.substr(0, kUnitNameLength));
   if (maxSize) *maxSize = MaxSizeText(d.settings);
   if (!WriteSettingsFile(d.settings)) {
-    TellMessage(d.talk, 11);
+    TellWriteFailures(d.talk);
     return 0;
   }
   return 1;
@@ -262,7 +262,7 @@ void ResizeCell(Database& d, int row, double f) {
     r[2] = scaled(r[2]);
   }
   if (SaveObjectsOfCell(d, row) != 0) {
-    TellMessage(d.talk, 11);
+    TellWriteFailures(d.talk);
     return;
   }
   if (rank > 1) {
@@ -272,7 +272,7 @@ void ResizeCell(Database& d, int row, double f) {
       r[2] = scaled(r[2]);
     }
     if (SaveRefsOfCell(d, row) != 0) {
-      TellMessage(d.talk, 11);
+      TellWriteFailures(d.talk);
       return;
     }
   }

@@ -99,13 +99,13 @@ int KillCell(Database& d, tell::Talk& t, std::string_view typed) {
     s.refCount[0] = kept;
     if (!changed) continue;
     if (!swap.Stage(d, RowOf(d, r).name)) {
-      TellMessage(d.talk, 11);
+      TellWriteFailures(d.talk);
       return 0;
     }
     newRefCount[static_cast<std::size_t>(r)] = SavedRecordCounts(s).refs;
   }
   if (!swap.Swap()) {
-    TellMessage(d.talk, 11);
+    TellWriteFailures(d.talk);
     return 0;
   }
 
@@ -126,9 +126,9 @@ int KillCell(Database& d, tell::Talk& t, std::string_view typed) {
 
   // The cell is gone from the index; a file left behind is only reported.
   if (!gone.Attached() && os::FileExists(ObjectFile(name)) && !os::RemoveFile(ObjectFile(name)))
-    TellMessage(d.talk, 11);
+    TellWriteFailures(d.talk);
   if (gone.Rank() > 1 && os::FileExists(RefFile(name)) && !os::RemoveFile(RefFile(name)))
-    TellMessage(d.talk, 11);
+    TellWriteFailures(d.talk);
 
   if (d.current.name == name) {
     ClearCurrentCell(d);
@@ -174,7 +174,7 @@ int RenameCell(Database& d, tell::Talk& t, std::string_view oldTyped, std::strin
     const std::string target = FileNameForWrite(kind(to));
     if (!os::RenameFile(source, target)) {
       undoMoves();
-      TellMessage(d.talk, 11);
+      TellWriteFailures(d.talk);
       return 0;
     }
     moved.emplace_back(source, target);
@@ -231,12 +231,12 @@ int SortCells(Database& d, tell::Talk& t) {
       changed = true;
     }
     if (changed && !swap.Stage(d, RowOf(d, r).name)) {
-      TellMessage(d.talk, 11);
+      TellWriteFailures(d.talk);
       return 0;
     }
   }
   if (!swap.Swap()) {
-    TellMessage(d.talk, 11);
+    TellWriteFailures(d.talk);
     return 0;
   }
   auto saved = std::make_unique<CellIndex>(d.index);

@@ -1,5 +1,6 @@
 #include "editor/db/current_cell.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -172,7 +173,7 @@ int NewCellDialog(Database& d, std::string_view name, os::FolderLock& lock) {
   if (rank > 15) rank = 15;
   // The new row follows the rows other programs added since; the question is asked first, so the
   // folder is not held while the user thinks.
-  if (!TakeFolderForWrite(lock, d.folder, *d.talk, kEditorCaption, NotSavedEnding(name))) {
+  if (!TakeFolderForSave(d, lock, name, true)) {
     ++d.savesNotMade;
     return -2;
   }
@@ -391,7 +392,7 @@ bool TakeRankView(Database& d) {
 
 }  // namespace
 
-int SaveOpenCellFiles(Database& d, bool* wrote, os::FolderLock* held) {
+int SaveOpenCellFiles(Database& d, bool* wrote, os::FolderLock* held, bool tellKeptOut) {
   bool written = false;
   if (!wrote) wrote = &written;
   *wrote = false;
@@ -413,10 +414,7 @@ int SaveOpenCellFiles(Database& d, bool* wrote, os::FolderLock* held) {
       return 1;
     }
     if (!held) break;
-    if (!TakeFolderForWrite(*held, d.folder, *d.talk, kEditorCaption, NotSavedEnding(name))) {
-      ++d.savesNotMade;
-      return 1;
-    }
+    if (!TakeFolderForSave(d, *held, name, tellKeptOut)) return 1;
     if (!RefreshCellIndex(d)) {
       d.talk->Box(kEditorCaption, Formatted(kIndexRenumberedText, name));
       ++d.savesNotMade;
@@ -435,8 +433,65 @@ int SaveOpenCellFiles(Database& d, bool* wrote, os::FolderLock* held) {
   return failed;
 }
 
+namespace {
+
+// How often a waiting save tries the folder's lock again.
+constexpr int kWaitStepMs = 250;
+
+int SaveCellStateNow(Database& d, int options);
+
+}  // namespace
+
+bool TakeFolderForSave(Database& d, os::FolderLock& lock, std::string_view what, bool tell) {
+  std::string reason;
+  const auto taken = [&] { return lock.Held() || reason == os::kNoLockFileReason; };
+  lock.Take(d.folder, os::LockMode::kExclusive, 0, &reason);
+  if (!taken() && os::LockKeptByAnother(reason)) {
+    if (!d.waitWhileRead) {
+      lock.Take(d.folder, os::LockMode::kExclusive, os::kFolderLockWaitMs, &reason);
+    } else {
+      // Readers end when their run ends (a check may take long): the save waits for them, for a
+      // program writing there only the writers' time.
+      using Clock = std::chrono::steady_clock;
+      auto writerSince = Clock::now();
+      int notice = 0;
+      d.talk->Wait(
+          [&]() -> int {
+            if (taken()) return 1;
+            if (!os::LockKeptByAnother(reason)) return -1;
+            const bool read = reason == os::kLockReadReason;
+            if (read) writerSince = Clock::now();
+            else if (Clock::now() - writerSince >= std::chrono::milliseconds(os::kFolderLockWaitMs)) return -1;
+            const int now = read ? kNoticeWaitRead : kNoticeWaitWrite;
+            if (now != notice) d.talk->SetMainTitle(notice = now, what);
+            lock.Take(d.folder, os::LockMode::kExclusive, 0, &reason);
+            return taken() ? 1 : 0;
+          },
+          kWaitStepMs);
+      if (notice) d.talk->SetMainTitle(0, d.current.name);
+    }
+  }
+  if (taken()) return true;
+  const std::string ending = NotSavedEnding(what);
+  d.keptOut = os::LockKeptByAnother(reason)
+                  ? FolderBusyText(d.folder, ending, reason == os::kLockReadReason)
+                  : FolderLockFailedText(d.folder, reason, ending);
+  if (tell) d.talk->Box(kEditorCaption, d.keptOut);
+  return false;
+}
+
 int SaveCellState(Database& d, int options) {
-  if (!d.collectionOpen) return 0;
+  if (!d.collectionOpen || d.saving) return 0;
+  d.keptOut.clear();
+  d.saving = true;
+  const int result = SaveCellStateNow(d, options);
+  d.saving = false;
+  return result;
+}
+
+namespace {
+
+int SaveCellStateNow(Database& d, int options) {
   if (!(options & kSaveKeepMarks)) ClearSelectionMarks(d);
   const int row = d.current.row;
   // Nothing changed, nothing written: the folder is not even waited for.
@@ -444,17 +499,16 @@ int SaveCellState(Database& d, int options) {
   const bool cellChanged = (options & kSaveCellFiles) && CellFilesChanged(d);
   const bool rowChanged = IndexRowChanged(d);
   if (!TakeRankView(d) && !cellChanged && !rowChanged && !tlcCopy) return 1;
-  const std::string ending = NotSavedEnding(row != 0 ? d.current.name : std::string("Settings"));
+  const std::string what = row != 0 ? d.current.name : std::string("Settings");
+  const bool tell = !(options & kSaveBeforeClosing);
   // Another program of the suite writing here now would be written over, or would write over this.
+  // Kept out, nothing is lost yet: the store still holds the changes.
   os::FolderLock lock;
-  if (!TakeFolderForWrite(lock, d.folder, *d.talk, kEditorCaption, ending)) {
-    ++d.savesNotMade;
-    return 0;
-  }
+  if (!TakeFolderForSave(d, lock, what, tell)) return 0;
   // Rows another program added or changed since stay as it wrote them; only the open cell's is this
   // program's to write.
   if (!RefreshCellIndex(d)) {
-    d.talk->Box(kEditorCaption, Formatted(kIndexRenumberedText, row != 0 ? d.current.name : "Settings"));
+    d.talk->Box(kEditorCaption, Formatted(kIndexRenumberedText, what));
     ++d.savesNotMade;
     return 0;
   }
@@ -462,7 +516,7 @@ int SaveCellState(Database& d, int options) {
   bool filesOk = false;
   bool wrote = false;
   if ((options & kSaveCellFiles) && row != 0) {
-    filesOk = SaveOpenCellFiles(d, &wrote, &lock) == 0;
+    filesOk = SaveOpenCellFiles(d, &wrote, &lock, tell) == 0;
     if (!filesOk) ok = false;
   }
   os::TakeWriteFailures();  // those of writes no one checks (the backups) are not this save's
@@ -494,11 +548,33 @@ int SaveCellState(Database& d, int options) {
   return ok ? 1 : 0;
 }
 
+}  // namespace
+
 int SaveOpenCell(Database& d, int options) {
   if (d.current.row == 0) return 0;
   int result = SaveCellState(d, options);
   PushRecentCell(d.recent, d.current.name);
   return result;
+}
+
+int SaveBeforeClosing(Database& d, int options, bool quitting) {
+  if (d.saving) return 0;
+  const bool open = d.current.row != 0;
+  // Opening another cell with none open has nothing to save; the settings are saved at quit.
+  if (!open && !quitting) return 1;
+  options |= kSaveBeforeClosing;
+  if (open) SaveOpenCell(d, options);
+  else SaveCellState(d, options & ~kSaveCellFiles);
+  if (d.keptOut.empty()) return 1;
+  const std::string question =
+      d.keptOut + " ... " + (quitting ? std::string(kQuitUnsavedText) : Formatted(kCloseUnsavedText, d.current.name));
+  if (d.talk->Box(kEditorCaption, question, tell::Buttons::YesNo) == tell::Answer::Yes) {
+    ++d.savesNotMade;
+    return 1;
+  }
+  // Still open: out of the recent list again, as while it was open before.
+  if (open) RemoveRecentCell(d.recent, d.current.name);
+  return 0;
 }
 
 void ClearSelectionMarks(Database& d) {

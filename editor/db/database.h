@@ -111,9 +111,20 @@ class Database {
   // CONSTS6.DBD as this program last read or wrote it: written again only when it would change.
   std::string settingsText;
   os::FileStamp settingsStamp;
-  // Saves of this run that were not made (the folder busy, the index renumbered by another program,
-  // a changed file the user chose to keep): the run does not end well.
+  // Saves of this run that were not made and whose changes are gone (the index renumbered by another
+  // program, a changed file the user chose to keep, a cell closed unsaved while the folder was busy):
+  // the run does not end well. A save another program only kept out is not counted: its changes
+  // stay, and a later save writes them.
   int savesNotMade = 0;
+  // Saves wait as long as programs that only read the drawing keep them out, the title saying so,
+  // until the user stops the wait (Esc); otherwise, and for a program writing there, they wait
+  // os::kFolderLockWaitMs at most, as every writer of the suite does.
+  bool waitWhileRead = false;
+  // What the last save was told when another program kept it out of the folder (busy, or its lock
+  // file unusable); empty when it was not kept out.
+  std::string keptOut;
+  // A save is under way (waiting for the folder): another must not start inside it.
+  bool saving = false;
   // The opening told that the folder cannot be written: the settings' own write failing there later
   // is that failure again, not told a second time.
   bool toldUnwritable = false;

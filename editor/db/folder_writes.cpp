@@ -28,14 +28,22 @@ bool TellRefusal(os::FolderLock& lock, std::string_view folder, os::LockMode mod
   return false;
 }
 
+// "Drawing Folder PATH" or, for a folder of TLC files alone, which is no drawing, "Folder PATH".
+std::string FolderWords(std::string_view folder) {
+  const std::string shown = ShownFolder(folder);
+  const bool drawing = os::FileExists(shown + "/" + std::string(kCellIndexFile));
+  return (drawing ? "Drawing Folder " : "Folder ") + shown;
+}
+
 }  // namespace
 
 std::string FolderBusyText(std::string_view folder, std::string_view ending, bool read) {
-  const std::string shown = ShownFolder(folder);
-  // A folder of TLC files alone is no drawing.
-  const bool drawing = os::FileExists(shown + "/" + std::string(kCellIndexFile));
-  return (drawing ? "Drawing Folder " : "Folder ") + shown + (read ? " is being Read" : " is being Written") +
-         " by Another Program ... " + std::string(ending);
+  return FolderWords(folder) + (read ? " is being Read" : " is being Written") + " by Another Program ... " +
+         std::string(ending);
+}
+
+std::string FolderUnwritableText(std::string_view folder, std::string_view reason, std::string_view ending) {
+  return FolderWords(folder) + " Cannot be Written (" + std::string(reason) + ") ... " + std::string(ending);
 }
 
 std::string FolderLockFailedText(std::string_view folder, std::string_view reason, std::string_view ending) {

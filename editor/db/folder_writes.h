@@ -12,6 +12,9 @@ namespace db {
 // "Drawing Folder %s is being Written by Another Program ... <ending>" ("Folder %s" for one that
 // holds no drawing, TLC files alone); "being Read" when only programs reading it keep a write out.
 std::string FolderBusyText(std::string_view folder, std::string_view ending, bool read = false);
+// "Drawing Folder %s Cannot be Written (<reason>) ... <ending>" ("Folder %s" as FolderBusyText): a
+// write there would fail whatever the lock (a read-only folder or file system).
+std::string FolderUnwritableText(std::string_view folder, std::string_view reason, std::string_view ending);
 // "Unable to Lock <folder>/.mero-lock (<reason>) ... <ending>"
 std::string FolderLockFailedText(std::string_view folder, std::string_view reason, std::string_view ending);
 

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/os/textfile.h"
+
 namespace tlc {
 
 std::string Format(const char* format, ...) {
@@ -16,6 +18,11 @@ std::string Format(const char* format, ...) {
   if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
   va_end(args);
   return out;
+}
+
+void Conversion::WriteFailed(std::string_view path) {
+  Fail("Unable to Write " + os::FailedWriteText(path) + " ... Can't Continue");
+  flags.stop = true;
 }
 
 bool Conversion::Append(std::vector<ListEntry>& list, ListEntry entry) {

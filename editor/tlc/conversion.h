@@ -35,6 +35,9 @@ struct Conversion {
     Box(text);
     flags.error = true;
   }
+  // A file of the destination that could not be written: "Unable to Write PATH (REASON) ... Can't
+  // Continue"; the run stops there.
+  void WriteFailed(std::string_view path);
   // ShowPause; gives the stop flag.
   bool Pause(int milliseconds) {
     if (talk.Pause(milliseconds)) flags.stop = true;

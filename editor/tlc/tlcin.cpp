@@ -20,6 +20,7 @@
 #include "editor/tlc/conversion.h"
 #include "editor/tlc/readers.h"
 #include "platform/os/path.h"
+#include "platform/os/textfile.h"
 
 namespace tlc {
 
@@ -304,9 +305,15 @@ int TlcIn::Run(const std::string& source, const std::string& destination, const 
     Fail("Unable to Read or Create CELLS6.DBD ... Unknown Reason");
     return 0;
   }
-  // Before any question: nothing can come of a folder that is not there.
+  // Before any question: nothing can come of a folder that is not there, nor go into one where no
+  // file can be made.
   if (!os::FolderExists(source)) {
     Fail(Format("Source Folder %s is Missing", source.c_str()));
+    return 0;
+  }
+  std::string unwritable;
+  if (!os::CanWriteFolder(destination, &unwritable)) {
+    Fail(db::FolderUnwritableText(destination, unwritable, "Can't Continue"));
     return 0;
   }
   if (!quiet) {
@@ -346,7 +353,7 @@ int TlcIn::Run(const std::string& source, const std::string& destination, const 
   if (newDrawing_ && cells > 0) TakeLayerNames(source, destination);
   // Also after a stop, so the cells written so far have their rows.
   Item(kItemOperation, "Writing CELLS6.DBD File ...");
-  if (!db::WriteCellIndexFile(work_->index, destination + "CELLS6.DBD")) flags.error = true;
+  if (!db::WriteCellIndexFile(work_->index, destination + "CELLS6.DBD")) WriteFailed(destination + "CELLS6.DBD");
   Pause(200);
   return 1;
 }
@@ -481,8 +488,8 @@ void TlcIn::WriteTakenScale(const std::string& destination) {
     Item(kItemOperation, Format("Drawing Scale %g/%s from the TLC Files", scaleCheck_.scale, scaleCheck_.unit.c_str()));
     return;
   }
-  Fail(Format(written < 0 ? "%s is Damaged ... Scale not Changed" : "Unable to Write %s ... Scale not Changed",
-              path.c_str()));
+  if (written < 0) Fail(Format("%s is Damaged ... Scale not Changed", path.c_str()));
+  else Fail("Unable to Write " + os::FailedWriteText(path) + " ... Scale not Changed");
 }
 
 // The drawing took the cells' scale: its grids, still at that scale's defaults of one user unit and
@@ -523,7 +530,7 @@ void TlcIn::TakeLayerNames(const std::string& source, const std::string& destina
   }
   if (lines == old) return;
   if (!db::ReplaceLayerLines(lines, form)) {
-    Fail(Format("Unable to Write %s", form.c_str()));
+    Fail("Unable to Write " + os::FailedWriteText(form));
     return;
   }
   drawingChanged = true;
@@ -565,6 +572,9 @@ void TlcIn::ConversionPass(const std::string& source, const std::string& destina
 
     db::CellIndex& index = work_->index;
     int row = exists ? index.foundRow : 0;
+    // As the destination has the cell now: what its row goes back to when its files are not written.
+    const int countBefore = index.count;
+    const db::CellIndexEntry rowBefore = row ? index.rows[row] : db::CellIndexEntry{};
     if (!row) {
       if (index.count >= db::kMaxCells) {
         // No row, no files: a BP6 without a row would be an orphan.
@@ -597,14 +607,21 @@ void TlcIn::ConversionPass(const std::string& source, const std::string& destina
     e.refCount = s.refCount[0];
 
     const std::string base = destination + entry.name;
-    if (db::SaveCellObjects(*work_, base) == 0)
-      ++cells;
-    else
-      flags.error = true;
+    if (db::SaveCellObjects(*work_, base) != 0) {
+      // The old files stay: so does the row that describes them.
+      if (row > countBefore) index.count = countBefore;
+      else index.rows[row] = rowBefore;
+      WriteFailed(base + ".BP6");
+      break;
+    }
+    ++cells;
     Item(kItemFile1, Format("%s%s.BP6  %ld Bytes  ", destination.c_str(), entry.name.c_str(),
                             20L * s.boxCount + 12L * s.pathCount + 16L * s.vertexCount + 48));
     if ((e.flags & 15) > 1) {
-      if (db::SaveCellRefs(*work_, base, 0) != 0) flags.error = true;
+      if (db::SaveCellRefs(*work_, base, 0) != 0) {
+        WriteFailed(base + ".CL6");
+        break;
+      }
       Item(kItemFile2, Format("%s%s.CL6  %ld Bytes", destination.c_str(), entry.name.c_str(),
                               12L * s.refCount[0] + 12));
     } else {

@@ -12,6 +12,7 @@
 #include "editor/tlc/conversion.h"
 #include "editor/tlc/writer.h"
 #include "platform/os/path.h"
+#include "platform/os/textfile.h"
 
 namespace tlc {
 
@@ -55,7 +56,7 @@ class TlcOut : public Conversion {
   // False when the cell's files could not be read whole (told): its TLC file is not kept.
   bool WriteCellTlc(TlcWriter& writer, const ListEntry& entry);
   void WriteReferenceFiles(const std::string& source, const std::string& destination);
-  void WriteFailed();
+
   void ResetStore();
   int Row(const std::string& name);
 
@@ -65,7 +66,6 @@ class TlcOut : public Conversion {
   db::DatabaseScale scale_;
   std::vector<ListEntry> list_;
   bool allMode_ = false;
-  bool fullShown_ = false;
 };
 
 void TlcOut::ResetStore() {
@@ -78,13 +78,6 @@ int TlcOut::Row(const std::string& name) {
   return db::FindCell(*index_, name) ? index_->foundRow : 0;
 }
 
-void TlcOut::WriteFailed() {
-  if (!fullShown_) Box("Destination is Full!");
-  fullShown_ = true;
-  flags.error = true;
-  flags.stop = true;
-}
-
 std::string WithoutSeparator(const std::string& destination) {
   std::string folder = destination;
   while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
@@ -94,6 +87,11 @@ std::string WithoutSeparator(const std::string& destination) {
 bool TlcOut::CheckDestination(const std::string& destination) {
   const std::string folder = WithoutSeparator(destination);
   if (os::FolderExists(folder)) {
+    std::string reason;
+    if (!os::CanWriteFolder(folder, &reason)) {
+      Box(db::FolderUnwritableText(folder, reason, "Can't Continue"));
+      return false;
+    }
     if (destination == ".\\" || destination == "./") return true;
     return talk.Box(caption, Format("Destination Folder %s Exists ... Continue?", destination.c_str()),
                     tell::Buttons::YesNo) == tell::Answer::Yes;
@@ -237,8 +235,9 @@ void TlcOut::WritingPass(const std::string& destination) {
       continue;
     }
     FileSink file;
-    if (!file.Open(destination + entry.name + ".TLC")) {
-      Fail("Unable to Make TLC File!");
+    const std::string path = destination + entry.name + ".TLC";
+    if (!file.Open(path)) {
+      Fail("Unable to Make TLC File! ... " + os::FailedWriteText(path));
       continue;
     }
     CountingSink counted(file);
@@ -249,7 +248,7 @@ void TlcOut::WritingPass(const std::string& destination) {
     }
     if (!writer.Flush() || !file.Commit()) {
       file.Abandon();
-      WriteFailed();
+      WriteFailed(path);
       break;
     }
     Item(kItemFile1, Format("%s.TLC  %ld Bytes  ", entry.name.c_str(), counted.bytes()));
@@ -344,13 +343,13 @@ void TlcOut::WriteReferenceFiles(const std::string& source, const std::string& d
                e.vertexCount, e.refCount);
   }
   if (!refs.Save(destination + "CELLS.REF", true)) {
-    WriteFailed();
+    WriteFailed(destination + "CELLS.REF");
     return;
   }
   Pause(200);
   Item(kItemOperation, "Writing LAYERS.REF File ...");
   if (!WriteLayersRef(source + "FORM.DBD", destination + "LAYERS.REF")) {
-    WriteFailed();
+    WriteFailed(destination + "LAYERS.REF");
     return;
   }
   Pause(200);

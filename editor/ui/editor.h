@@ -81,6 +81,10 @@ struct Editor {
   std::string cellDialogName, cellDialogNote;
   int startupFailed = 0;             // nothing is saved once the start-up has failed
   int windowReady = 0;               // the start-up has run
+  // Closing the window saved (or the user chose not to): its going writes nothing more. Set with
+  // it, whether a write of that save failed.
+  int closeSaved = 0;
+  int closeWriteFailed = 0;
   int redrawMode = 0;
   int redrawInProgress = 0;
   int crosshairOn = 0;

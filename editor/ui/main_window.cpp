@@ -81,7 +81,11 @@ void ChangeCell(Editor& ed) {
     name = ed.answer;
   }
   name = tlc::UpperCase(name);
-  db::SaveOpenCell(ed.db, db::kSaveCellFiles | db::kSaveAllowTlc);
+  // Kept out of the folder by another program and not to be closed unsaved: the cell stays open.
+  if (!db::SaveBeforeClosing(ed.db, db::kSaveCellFiles | db::kSaveAllowTlc, false)) {
+    ed.draw.context = draw::ContextCell{};
+    return;
+  }
   if (db::LoadCell(ed.db, name)) {
     OpenedCell(ed);
   } else {
@@ -126,8 +130,9 @@ void OnCommand(Editor& ed, int id) {
     case kMenuList: {
       const int n = RunCellCollectionDialog(ed);
       if (n <= 0 || !ed.db.index.ValidRow(n)) return;
-      db::SaveOpenCell(ed.db, db::kSaveCellFiles | db::kSaveAllowTlc);
-      if (db::LoadCell(ed.db, ed.db.index.rows[std::size_t(n)].name)) {
+      const std::string name = ed.db.index.rows[std::size_t(n)].name;
+      if (!db::SaveBeforeClosing(ed.db, db::kSaveCellFiles | db::kSaveAllowTlc, false)) return;
+      if (db::LoadCell(ed.db, name)) {
         ed.draw.context = draw::ContextCell{};
         OpenedCell(ed);
       }
@@ -325,6 +330,8 @@ void OnCreate(Editor& ed, ui::Wnd w) {
   UpdateDrawingArea(ed);
 
   ed.windowReady = 1;
+  // The user sees the wait and can stop it: a save waits as long as a check reads the drawing.
+  ed.db.waitWhileRead = true;
   if (!db::OpenCellCollection(ed.db)) {
     ed.startupFailed = 1;
     ui::TellJobFailed();
@@ -354,19 +361,43 @@ void OnCreate(Editor& ed, ui::Wnd w) {
   SendToMain(ed, wm::StartCommand, 0);
 }
 
+constexpr int kCloseOptions = db::kSaveCellFiles | db::kSaveAllowTlc;
+
+// The user closes the window: the cell is saved first. Kept out of the folder by another program, the
+// save waits while programs only read the drawing; still kept out, the user chooses between quitting
+// without saving and going on with the changes kept.
+void OnClose(Editor& ed, ui::Wnd w) {
+  if (!ed.startupFailed && !ed.closeSaved) {
+    // Inside a save that waits, the user stops the wait first (Esc).
+    if (ed.db.saving) return;
+    const std::uint64_t failedBefore = os::WriteFailureCount();
+    const int closes = db::SaveBeforeClosing(ed.db, ed.db.current.rank == 0 ? 0 : kCloseOptions, true);
+    if (!closes) return;
+    ed.closeSaved = 1;
+    ed.closeWriteFailed = os::WriteFailureCount() != failedBefore;
+  }
+  ui::Destroy(w);
+}
+
 void OnDestroy(Editor& ed) {
   // After a failed start-up the files on disk are all there is: nothing may be written over them.
-  const std::uint64_t failedBefore = os::WriteFailureCount();
-  if (!ed.startupFailed) {
+  bool writeFailed = ed.closeWriteFailed != 0;
+  if (!ed.startupFailed && !ed.closeSaved) {
+    // The window is taken away without a close the editor agreed to (a scripted run's end): one more
+    // try, waiting no longer than any writer, and what it cannot save is told and counted.
+    const std::uint64_t failedBefore = os::WriteFailureCount();
+    ed.db.waitWhileRead = false;
     if (ed.db.current.rank == 0)
       db::SaveCellState(ed.db, 0);
     else
-      db::SaveOpenCell(ed.db, db::kSaveCellFiles | db::kSaveAllowTlc);
+      db::SaveOpenCell(ed.db, kCloseOptions);
+    if (!ed.db.keptOut.empty()) ++ed.db.savesNotMade;
+    writeFailed = os::WriteFailureCount() != failedBefore;
   }
   ed.db.store.FreeObjectStore();
   // What the last save could not write is lost, and so is a save the run did not make (another
-  // program's cell kept, the folder busy): the run did not end well.
-  ui::PostQuit(os::WriteFailureCount() != failedBefore || ed.db.savesNotMade > 0 ? 1 : 0);
+  // program's cell kept, changes closed unsaved): the run did not end well.
+  ui::PostQuit(writeFailed || ed.db.savesNotMade > 0 ? 1 : 0);
 }
 
 }  // namespace
@@ -394,6 +425,9 @@ ui::Result EditorWndProc(Editor& ed, ui::Wnd w, ui::Message m, ui::WParam wp, ui
   switch (m) {
     case ui::msg::Create:
       OnCreate(ed, w);
+      return 0;
+    case ui::msg::Close:
+      OnClose(ed, w);
       return 0;
     case ui::msg::Destroy:
       OnDestroy(ed);

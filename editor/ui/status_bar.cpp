@@ -30,6 +30,11 @@ std::string Format(const char* format, auto... args) {
 
 }  // namespace
 
+std::string WaitNoticeText(int kind, std::string_view cellName) {
+  return Format("Saving %s ... Another Program is %s the Drawing", std::string(cellName).c_str(),
+                kind == 5 ? "Reading" : "Writing");
+}
+
 std::string MainTitleText(Editor& ed, int kind, std::string_view cellName) {
   const std::string name(cellName);
   switch (kind) {
@@ -41,6 +46,9 @@ std::string MainTitleText(Editor& ed, int kind, std::string_view cellName) {
       return "MERO 6.0     ( Loading Backup )";
     case 4:
       return Format("MERO 6.0     ( TLCout %s )", name.c_str());
+    case 5:
+    case 6:
+      return "MERO 6.0     ( " + WaitNoticeText(kind, cellName) + " ... Esc Stops Waiting )";
     default:
       break;
   }

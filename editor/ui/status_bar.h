@@ -15,8 +15,11 @@ constexpr int kFieldCommand = 300, kFieldPosition = 301, kFieldLayers = 302, kFi
               kFieldInfo = 304;
 constexpr int kToggleFirst = 310, kToggleLast = 319;
 
-// Title of kind 0..4 (1 saving, 2 loading, 3 backup, 4 TLCout, else the normal title).
+// Title of kind 0..6 (1 saving, 2 loading, 3 backup, 4 TLCout, 5 and 6 a save waiting for another
+// program reading or writing the drawing, else the normal title).
 std::string MainTitleText(Editor& ed, int kind, std::string_view cellName);
+// What a save waiting for the folder waits for (kind 5 another program reading, 6 writing).
+std::string WaitNoticeText(int kind, std::string_view cellName);
 void SetMainTitle(Editor& ed, int kind);
 void SetStatusField(Editor& ed, int id, std::string_view text);
 void ShowModeToggles(Editor& ed);

@@ -1,5 +1,6 @@
 #include "platform/os/textfile.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -389,6 +390,20 @@ std::vector<WriteFailure> TakeWriteFailures() {
 }
 
 std::uint64_t WriteFailureCount() { return failureCount; }
+
+std::string FailedWriteText(std::string_view path) {
+  // Only a failure of this file: an older one (a set-up file) must not stand in for it.
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::vector<WriteFailure> taken = TakeWriteFailures();
+  for (auto f = taken.rbegin(); f != taken.rend(); ++f) {
+    const std::string& p = f->path;
+    if (!name.empty() && p.size() >= name.size() &&
+        strncasecmp(p.data() + p.size() - name.size(), name.data(), name.size()) == 0)
+      return p + " (" + f->reason + ")";
+  }
+  return std::string(path);
+}
 
 bool ReadWholeFile(std::string_view path, std::string& bytes) {
   bytes.clear();

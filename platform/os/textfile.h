@@ -126,6 +126,10 @@ struct WriteFailure {
 };
 std::vector<WriteFailure> TakeWriteFailures();
 std::uint64_t WriteFailureCount();
+// A write that failed, as the user is told of it: "PATH (REASON)", the full path and the system's
+// reason of the last failed write of this thread to a file of that name (the failures are taken),
+// else `path` alone.
+std::string FailedWriteText(std::string_view path);
 
 // Whole file into memory; false when it cannot be read whole.
 bool ReadWholeFile(std::string_view path, std::string& bytes);

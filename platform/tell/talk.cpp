@@ -1,7 +1,9 @@
 #include "platform/tell/talk.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace tell {
 
@@ -10,6 +12,15 @@ Answer GoOnAnswer(Buttons buttons) {
 }
 
 Answer Talk::Box(std::string_view, std::string_view, Buttons buttons) { return GoOnAnswer(buttons); }
+
+bool Talk::Wait(const std::function<int()>& step, int intervalMs) {
+  for (;;) {
+    const int outcome = step();
+    if (outcome != 0) return outcome > 0;
+    if (Pause(intervalMs)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
+  }
+}
 
 void Talk::SetItemNumber(int item, long long value) {
   char text[24];

@@ -4,6 +4,7 @@
 // bridge in platform/ui/talk_box.h), tests with tell::Recorder. Every default does nothing and never
 // stops, so a run that shows nothing (a batch tool, a benchmark) uses Talk as it stands.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,11 @@ class Talk {
   // Lets pending work run for this long; true when the user stopped the work (Esc, Cancel, closing
   // the display).
   virtual bool Pause(int /*milliseconds*/) { return false; }
+  // Waits for what `step` looks for: `step` runs at once, then every `intervalMs`, and gives 1 when
+  // the wait is over, -1 to give it up, 0 to go on. True when it ended with 1; false when it was
+  // given up or the user stopped it. A program with windows shows the wait and goes on with what the
+  // user does meanwhile; here `step` and Pause take turns, `intervalMs` apart.
+  virtual bool Wait(const std::function<int()>& step, int intervalMs);
   // True while the key is held down.
   virtual bool IsEscapePressed() { return false; }
   virtual bool IsControlPressed() { return false; }

@@ -120,6 +120,27 @@ TEST_F(CellTest, MakeThenPlaceThenSmashGivesTheGeometryBack) {
   EXPECT_EQ(S().GetCellRef(0, 1, 1), 500);
 }
 
+// Make reads the open cell back from its files: when another program keeps the save before it out of
+// the folder, Make stops and the unsaved changes stay in the editor.
+TEST_F(CellTest, MakeStopsWhenTheOpenCellCannotBeSavedFirst) {
+  StartWith({{"A", 1, {{1, 0, 0, 100, 100}}, {}}, {"TOP", 3, {{1, 0, 0, 300, 200}}, {{1, 500, 0}}}}, "TOP");
+  AddPath(2, 10, {{0, 0}, {30, 40}}, {0, 1});
+  S().SetBox(1 | db::kEdgesAll, 0, 1);
+  const std::multiset<Shape> before = Flat(S());
+  os::FileLock writer;
+  ASSERT_TRUE(writer.Acquire(drive->Path(".mero-lock"), os::LockMode::kExclusive, 0));
+  // The user stops the wait (Cancel of WAIT, as Esc does).
+  Begin(kMake, "answer MAKE set 1332 \"made\" press ok\nanswer WAIT press cancel\nbox ok\n");
+  EXPECT_TRUE(Logged("box \"MERO\" \"Drawing Folder " + std::filesystem::canonical(drive->folder).string() +
+                     " is being Written by Another Program ... TOP not Saved\""));
+  EXPECT_FALSE(db::FindCell(E().db.index, "MADE"));
+  EXPECT_EQ(E().db.current.name, "TOP");
+  EXPECT_EQ(Flat(S()), before) << "the unsaved path is still there";
+  writer.Release();
+  ASSERT_EQ(db::SaveOpenCell(E().db, db::kSaveCellFiles), 1);
+  EXPECT_EQ(Flat(Saved("TOP")->store), before);
+}
+
 TEST_F(CellTest, ASmashedTextKeepsItsOrientationAndATinyOneStill) {
   StartWith({{"A", 1, {}, {}}, {"TOP", 2, {}, {}}}, "TOP");
   // A space of one stroke along its base line.

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <deque>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -109,11 +111,13 @@ TEST_F(Collection, KillThatStopsChangesNothing) {
        {Sure("Kill", "MID will be Removed Completely\n\nYou Sure ?"),
         Sure("Kill", "Cell is Used in TOP ... Continue ?"), dbtest::Message(7)}},
       // ROOT's new table cannot be written (a folder stands where it goes): TOP's, written already,
-      // must not take effect either.
+      // must not take effect either. The file and the reason are told.
       {"a table that cannot be written", {Answer::Yes, Answer::Yes},
        [](dbtest::DrawingFolder& f) { std::filesystem::create_directory(f.Path("Root.new.cl6")); },
        {Sure("Kill", "MID will be Removed Completely\n\nYou Sure ?"),
-        Sure("Kill", "Cell is Used in TOP ... Continue ?"), Stage(5), dbtest::Message(11)}},
+        Sure("Kill", "Cell is Used in TOP ... Continue ?"), Stage(5),
+        "box \"MERO\" \"File Error ... Unable to Write " + std::filesystem::canonical(f.folder).string() +
+            "/Root.new.cl6 (" + std::strerror(EISDIR) + ")\""}},
       // ROOT's old table cannot be moved aside: TOP's, put in place already, goes back.
       {"a table that cannot be put in place", {Answer::Yes, Answer::Yes},
        [](dbtest::DrawingFolder& f) { std::filesystem::create_directory(f.Path("Root.old.cl6")); },

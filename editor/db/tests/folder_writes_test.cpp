@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -223,7 +224,8 @@ TEST_F(TwoEditors, AnIndexRenumberedByAnotherProgramRefusesTheSave) {
 
 // A lock file this editor cannot open (here a link to itself; another user's, made private, alike)
 // keeps no other program out: the save is refused with the file and the reason, the cell stays as it
-// was, and once the file is mended the same save goes through.
+// was, and once the file is mended the same save goes through. Nothing was lost meanwhile: the
+// refusal alone does not count as a save not made.
 TEST_F(TwoEditors, ALockFileThatCannotBeOpenedRefusesTheSave) {
   AddBox(b, 100);
   std::filesystem::remove(f.Path(".mero-lock"));
@@ -233,10 +235,161 @@ TEST_F(TwoEditors, ALockFileThatCannotBeOpenedRefusesTheSave) {
             Events{"box \"MERO\" \"Unable to Lock " + std::filesystem::canonical(f.folder).string() +
                    "/.mero-lock (" + std::strerror(ELOOP) + ") ... TOP not Saved\""});
   EXPECT_EQ(f.Read("Top.bp6"), TopWith({}));
-  EXPECT_EQ(b->savesNotMade, 1);
+  EXPECT_EQ(b->savesNotMade, 0);
   std::filesystem::remove(f.Path(".mero-lock"));
   EXPECT_EQ(db::SaveOpenCell(*b, db::kSaveCellFiles), 1);
   EXPECT_EQ(f.Read("Top.bp6"), TopWith({100}));
+}
+
+// The editor's talk while a save waits for the folder: `atPause` runs before each pause (the
+// program's turn to handle the user), with the number of pauses so far.
+struct WaitTalk : tell::Recorder {
+  std::function<void(int)> atPause;
+  bool Pause(int milliseconds) override {
+    if (atPause) atPause(pauses);
+    return Recorder::Pause(milliseconds);
+  }
+};
+
+// Another program holding the drawing folder's lock, as the suite's programs hold it.
+struct HeldFolder {
+  os::FileLock lock;
+  explicit HeldFolder(os::LockMode mode) { EXPECT_TRUE(lock.Acquire(".mero-lock", mode, 0)); }
+};
+
+// A save kept out by programs reading the drawing (a check run from System Mode) waits as long as
+// they read, the title saying so; one kept out by a writer waits the writers' time. Stopped by the
+// user (Esc), the save is refused with the reason and the changes stay for the next save.
+TEST_F(TwoEditors, ASaveWaitsForTheProgramHoldingTheFolderUntilItEndsOrTheUserStops) {
+  struct Case {
+    const char* what;
+    os::LockMode held;
+    int releaseAt;  // the pause at which the other program ends (-1: never)
+    int stopAt;     // the pause at which the user stops waiting (-1: never)
+    int notice;
+    std::string refusal;  // empty: saved
+  };
+  const std::string here = std::filesystem::canonical(f.folder).string();
+  const Case cases[] = {
+      {"a reader that ends", os::LockMode::kShared, 3, -1, db::kNoticeWaitRead, ""},
+      {"a writer that ends", os::LockMode::kExclusive, 2, -1, db::kNoticeWaitWrite, ""},
+      {"a reader, waiting stopped", os::LockMode::kShared, -1, 2,
+       db::kNoticeWaitRead, "Drawing Folder " + here + " is being Read by Another Program ... TOP not Saved"},
+      {"a writer, waiting stopped", os::LockMode::kExclusive, -1, 1,
+       db::kNoticeWaitWrite, "Drawing Folder " + here + " is being Written by Another Program ... TOP not Saved"},
+  };
+  int at = 100;
+  std::vector<std::int32_t> saved;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WaitTalk talk;
+    b->SetTalk(&talk);
+    b->waitWhileRead = true;
+    auto other = std::make_unique<HeldFolder>(c.held);
+    talk.cancelAtPause = c.stopAt;
+    talk.atPause = [&](int n) {
+      if (n == c.releaseAt) other.reset();
+    };
+    AddBox(b, at);
+    const int result = db::SaveOpenCell(*b, db::kSaveCellFiles);
+    other.reset();
+    const std::vector<std::string> titles = talk.EventsOf("maintitle");
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.front(), "maintitle " + std::to_string(c.notice) + " \"TOP\"") << "the wait is shown";
+    EXPECT_EQ(b->savesNotMade, 0);
+    if (c.refusal.empty()) {
+      saved.push_back(at);
+      EXPECT_EQ(result, 1);
+      EXPECT_TRUE(talk.EventsOf("box").empty());
+      EXPECT_TRUE(b->keptOut.empty());
+    } else {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(talk.EventsOf("box"), Events{"box \"MERO\" \"" + c.refusal + "\""});
+      EXPECT_EQ(b->keptOut, c.refusal);
+    }
+    EXPECT_EQ(talk.EventsOf("pause").size(), std::size_t(c.refusal.empty() ? c.releaseAt + 1 : c.stopAt + 1));
+    std::string expected = Words({1, 40, 40, 50, 50});
+    for (std::int32_t s : saved) expected += Words({1, s, s, s + 5, s + 5});
+    EXPECT_EQ(f.Read("Top.bp6").substr(0, expected.size()), expected);
+    if (!c.refusal.empty()) {
+      // The folder free again, the changes kept are written by the next save.
+      saved.push_back(at);
+      talk.events.clear();
+      EXPECT_EQ(db::SaveOpenCell(*b, db::kSaveCellFiles), 1);
+      EXPECT_TRUE(talk.EventsOf("box").empty());
+    }
+    b->SetTalk(&b.talk);
+    at += 100;
+  }
+  std::string expected = Words({1, 40, 40, 50, 50});
+  for (std::int32_t s : saved) expected += Words({1, s, s, s + 5, s + 5});
+  EXPECT_EQ(f.Read("Top.bp6"), expected + Zeros(20) + Zeros(12) + Zeros(16));
+}
+
+// Before the cell is closed (quit, another cell, System Mode) a save kept out is one question: the
+// reason, then whether to close without saving. No keeps the cell open with its changes; Yes drops
+// them, and the run counts a save not made.
+TEST_F(TwoEditors, ASaveKeptOutBeforeClosingAsksWhetherToCloseUnsaved) {
+  const std::string here = std::filesystem::canonical(f.folder).string();
+  const std::string why = "Drawing Folder " + here + " is being Read by Another Program ... TOP not Saved ... ";
+  struct Case {
+    bool quitting;
+    tell::Answer answer;
+    const char* question;
+  };
+  for (const Case& c : {Case{true, tell::Answer::No, "Quit without Saving ?"},
+                        Case{true, tell::Answer::Yes, "Quit without Saving ?"},
+                        Case{false, tell::Answer::No, "Close TOP without Saving ?"},
+                        Case{false, tell::Answer::Yes, "Close TOP without Saving ?"}}) {
+    SCOPED_TRACE(c.question + std::string(c.answer == tell::Answer::Yes ? " yes" : " no"));
+    const int notMadeBefore = b->savesNotMade;
+    HeldFolder reader(os::LockMode::kShared);
+    b->waitWhileRead = true;
+    b.talk.events.clear();
+    b.talk.pauses = 0;
+    b.talk.cancelAtPause = 0;
+    b.talk.boxAnswers = {c.answer};
+    const int boxes = b->store.boxCount + 1;
+    AddBox(b, 300);
+    const int closes = db::SaveBeforeClosing(*b, db::kSaveCellFiles | db::kSaveAllowTlc, c.quitting);
+    EXPECT_EQ(b.talk.EventsOf("box"), Events{"box \"MERO\" \"" + why + c.question + "\" yesno"});
+    EXPECT_EQ(closes, c.answer == tell::Answer::Yes ? 1 : 0);
+    EXPECT_EQ(b->savesNotMade - notMadeBefore, c.answer == tell::Answer::Yes ? 1 : 0);
+    EXPECT_EQ(b->store.boxCount, boxes) << "the changes are still in the store";
+    EXPECT_EQ(f.Read("Top.bp6"), TopWith({}));
+    // Still open, the cell stays out of the recent list.
+    if (!closes) EXPECT_EQ(db::FindRecentCell(b->recent, "TOP"), 0);
+    b->store.boxCount = boxes - 1;
+  }
+  // Free again: the cell is saved and may be closed, nothing asked.
+  b.talk.events.clear();
+  AddBox(b, 300);
+  EXPECT_EQ(db::SaveBeforeClosing(*b, db::kSaveCellFiles, false), 1);
+  EXPECT_TRUE(b.talk.EventsOf("box").empty());
+  EXPECT_EQ(f.Read("Top.bp6"), TopWith({300}));
+}
+
+// The editor's window goes on handling messages while a save waits: a save asked for meanwhile (the
+// window minimised, the close box) does nothing and closes nothing.
+TEST_F(TwoEditors, NoSaveStartsInsideASaveThatWaits) {
+  WaitTalk talk;
+  b->SetTalk(&talk);
+  b->waitWhileRead = true;
+  auto reader = std::make_unique<HeldFolder>(os::LockMode::kShared);
+  AddBox(b, 100);
+  int nested = -1, closing = -1;
+  talk.atPause = [&](int n) {
+    if (n != 1) return;
+    nested = db::SaveOpenCell(*b, db::kSaveCellFiles);
+    closing = db::SaveBeforeClosing(*b, db::kSaveCellFiles, true);
+    reader.reset();
+  };
+  EXPECT_EQ(db::SaveOpenCell(*b, db::kSaveCellFiles), 1);
+  EXPECT_EQ(nested, 0);
+  EXPECT_EQ(closing, 0);
+  EXPECT_TRUE(talk.EventsOf("box").empty());
+  EXPECT_EQ(f.Read("Top.bp6"), TopWith({100}));
+  b->SetTalk(&b.talk);
 }
 
 // What a program kept out says: a drawing or a folder of TLC files, and whether another program is

@@ -1,8 +1,11 @@
+#include <strings.h>
 #include <sys/resource.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -308,7 +311,8 @@ TEST(TlcOut, PauseCancelStopsAtTheNextCell) {
   EXPECT_EQ(Said(talk).back(), Told("TLCOUT", "Aborted ... Conversion may be Incomplete"));
 }
 
-// A disk that fills up shows at the flush or the close, never as "Complete"; the old file stays.
+// A disk that fills up shows at the flush or the close, naming the file and the reason, never as
+// "Complete"; the old file stays.
 TEST(TlcOut, WriteErrorsAreReported) {
   Folders f;
   std::vector<CellSpec> cells = ThreeRanks();
@@ -326,9 +330,28 @@ TEST(TlcOut, WriteErrorsAreReported) {
   setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_EQ(s.result, 2);
   EXPECT_EQ(Said(talk), (Boxes{"setup TLCOUT", Asked("TLCOUT", "Destination Folder " + f.Dir("out") + " Exists ... Continue?", Buttons::YesNo),
-                               Asked("TLCOUT", "Any Old Cells will be Replaced ...", Buttons::OkCancel), Told("TLCOUT", "Destination is Full!"),
+                               Asked("TLCOUT", "Any Old Cells will be Replaced ...", Buttons::OkCancel),
+                               Told("TLCOUT", "Unable to Write " + f.Path("out/LEAF.TLC") + " (" + std::strerror(EFBIG) +
+                                                  ") ... Can't Continue"),
                                Told("TLCOUT", "Some Error Occurred ... Conversion may be Incorrect")}));
   EXPECT_EQ(f.Read("out/LEAF.TLC"), "old contents");
+}
+
+// A file that cannot take its place (a folder stands where it goes) is no full disk: the file and the
+// reason are told, and the run stops there with what it wrote so far.
+TEST(TlcOut, AFileThatCannotBeWrittenIsNamedWithItsReason) {
+  Folders f;
+  tlctest::WriteDrawingFolder(f.Dir("src"), ThreeRanks());
+  std::filesystem::create_directories(f.Path("out/MID.TLC"));
+  tell::Recorder talk;
+  TlcRunSummary s = f.Out(talk, f.Dir("src"), f.Dir("out"));
+  EXPECT_EQ(s.result, 2);
+  const Boxes said = Said(talk);
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said[said.size() - 2], Told("TLCOUT", "Unable to Write " + f.Path("out/MID.TLC") + " (" +
+                                                      std::strerror(EISDIR) + ") ... Can't Continue"));
+  EXPECT_EQ(said.back(), Told("TLCOUT", "Some Error Occurred ... Conversion may be Incorrect"));
+  EXPECT_FALSE(f.Exists("out/CELLS.REF")) << "a stopped run lists no cell";
 }
 
 // TLC files written by other tools: line ends, blank lines, wrapped pairs, headers last or missing.
@@ -815,6 +838,64 @@ TEST(TlcIn, StopLeavesWrittenCellsWithTheirRows) {
   EXPECT_EQ(got.size(), 2u);
   EXPECT_TRUE(got.count("AA") && got.count("BB"));
   EXPECT_FALSE(f.Exists("dst/CC.BP6"));
+}
+
+}  // namespace
+
+namespace {
+
+// A file of the destination that cannot be written (here a file-size limit the cell's BP6 is over)
+// is named with the system's reason; the run stops there, and the cell keeps the files and the row
+// it had: none for a new cell, the old ones for a cell replaced.
+TEST(TlcIn, AWriteThatFailsIsNamedAndStopsTheRunLeavingTheCellAsItWas) {
+  std::string big = "=H\nBIG\n6.0\n6.0\n1000\num\nd\nt\n1 0 0 1 0\n1 0 0 0\n";
+  for (int i = 0; i < 3000; ++i) big += "=B\n1 " + std::to_string(i) + " 0 " + std::to_string(i + 1) + " 1\n";
+  struct Case {
+    const char* what;
+    const char* cellsRef;
+    std::vector<std::string> rows;  // the destination's cells afterwards
+  };
+  for (const Case& c : {Case{"a new cell", "2\nSMALL\n1\nBIG\n1\n", {"LEAF", "SMALL"}},
+                        Case{"a cell replaced", "2\nSMALL\n1\nLEAF\n1\n", {"LEAF", "SMALL"}}}) {
+    SCOPED_TRACE(c.what);
+    Folders f;
+    f.Write("tlc/SMALL.TLC", SmallCell("SMALL"));
+    f.Write("tlc/BIG.TLC", big);
+    std::string leaf = big;
+    leaf.replace(leaf.find("BIG"), 3, "LEAF");
+    f.Write("tlc/LEAF.TLC", leaf);
+    f.Write("tlc/CELLS.REF", c.cellsRef);
+    CellSpec old = tlctest::Cell("LEAF", 1);
+    old.boxes = {{5, 1, 1, 2, 2}};
+    tlctest::WriteDrawingFolder(f.Dir("dst"), {old});
+    const auto before = tlctest::ReadDrawingFolder(f.Dir("dst"));
+    const std::string failed = std::string(c.what) == "a new cell" ? "BIG" : "LEAF";
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 20000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    tell::Recorder talk;
+    TlcRunSummary s = f.In(talk, f.Dir("tlc"), f.Dir("dst"));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(s.cells, 1);
+    EXPECT_TRUE(s.error && s.stop);
+    const Boxes said = Said(talk);
+    ASSERT_EQ(said.size(), 4u);
+    EXPECT_EQ(said[1], Asked("TLCIN", "Any Old Cells will be Replaced ...", Buttons::OkCancel));
+    const std::string told = said[2];
+    const std::string expected = Told("TLCIN", "Unable to Write " + f.Path("dst/" + failed + ".BP6") + " (" +
+                                                   std::strerror(EFBIG) + ") ... Can't Continue");
+    EXPECT_TRUE(strcasecmp(told.c_str(), expected.c_str()) == 0) << told;
+    EXPECT_EQ(said[3], Told("TLCIN", "Some Error Occurred ... Conversion may be Incorrect"));
+    auto got = tlctest::ReadDrawingFolder(f.Dir("dst"));
+    std::vector<std::string> rows;
+    for (const auto& [name, cell] : got) rows.push_back(name);
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_TRUE(tlctest::Same(got["LEAF"], before.at("LEAF"))) << "LEAF's files and row as they were";
+    EXPECT_FALSE(f.Exists("dst/BIG.BP6"));
+  }
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class EditedCell {
     } else if (d_.current.row == 0 || d_.load.loadedCell != d_.current.row) {
       aside_ = false;  // the store holds no edited cell
     } else if (db::SaveObjectsOfCell(d_, d_.current.row) != 0) {
-      db::TellMessage(d_.talk, 11);
+      db::TellWriteFailures(d_.talk);
       return false;
     } else {
       aside_ = true;

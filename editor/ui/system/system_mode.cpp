@@ -19,9 +19,11 @@
 #include "editor/ui/system/name_dialogs.h"
 #include "editor/ui/system/show_list.h"
 #include "platform/os/path.h"
+#include "platform/os/textfile.h"
 #include "platform/ui/talk_box.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/program.h"
 #include "platform/ui/window.h"
 
 namespace edsys {
@@ -39,24 +41,42 @@ class SystemTalk : public ui::WindowTalk {
 };
 
 // A command that writes the drawing holds its folder for the time of its work, and works on the
-// cell index as the file holds it then; false when another program kept the folder (told).
-bool TakeDrawingFolder(SystemContext& c, ui::Wnd w, os::FolderLock& lock) {
+// cell index as the file holds it then; false when another program kept the folder, or when no file
+// can be made there (told). `writesHere`: the command's files go into this folder (Spawn's do not).
+bool TakeDrawingFolder(SystemContext& c, ui::Wnd w, os::FolderLock& lock, bool writesHere = true) {
   SystemTalk t(w);
   if (!db::TakeFolderForWrite(lock, c.db.folder, t, db::kEditorCaption, "Try Again")) return false;
+  std::string reason;
+  if (writesHere && !os::CanWriteFolder(c.db.folder, &reason)) {
+    t.Box(db::kEditorCaption, db::FolderUnwritableText(c.db.folder, reason, "Can't Continue"));
+    return false;
+  }
   db::ReadCellIndex(c.db.index);
   return true;
 }
 
+// What the command's dialog asks of the drawing folder.
+enum class Folder { kRead, kWrite, kWriteElsewhere };
+
 // The command's dialog, then the command on what was typed; 0 when the dialog was cancelled.
 using NameDialog = int (*)(ui::Wnd, db::Database&, Answers&);
 template <class Act>
-int AskThenRun(SystemContext& c, ui::Wnd w, NameDialog dialog, Act act, bool writes = true) {
+int AskThenRun(SystemContext& c, ui::Wnd w, NameDialog dialog, Act act, Folder folder = Folder::kWrite) {
   Answers a;
   if (!dialog(w, c.db, a)) return 0;
   os::FolderLock lock;
-  if (writes && !TakeDrawingFolder(c, w, lock)) return 0;
+  if (folder != Folder::kRead && !TakeDrawingFolder(c, w, lock, folder == Folder::kWrite)) return 0;
   SystemTalk t(w);
   return act(t, a);
+}
+
+// A command whose write failed has told which file and why: the run does not end well.
+int RunCommand(const SystemCommand& row, SystemContext& c, ui::Wnd w) {
+  os::TakeWriteFailures();  // those of earlier writes are not the command's
+  const std::uint64_t failedBefore = os::WriteFailureCount();
+  const int result = row.run(c, w);
+  if (os::WriteFailureCount() != failedBefore) ui::TellJobFailed();
+  return result;
 }
 
 // The pool's index and cells are read while no other program writes them.
@@ -113,7 +133,7 @@ int Show(SystemContext& c, ui::Wnd w) {
       return 0;
     }
     return ShowCellReports(w, c.db, name, 0);
-  }, false);
+  }, Folder::kRead);
 }
 
 int Kill(SystemContext& c, ui::Wnd w) {
@@ -145,7 +165,8 @@ int CellSort(SystemContext& c, ui::Wnd w) {
 }
 
 int Clone(SystemContext& c, ui::Wnd w) {
-  return AskThenRun(c, w, RunSpawnDialog, [&](SystemTalk& t, Answers& a) { return db::CloneFolder(c.db, t, a[0]); });
+  return AskThenRun(c, w, RunSpawnDialog, [&](SystemTalk& t, Answers& a) { return db::CloneFolder(c.db, t, a[0]); },
+                    Folder::kWriteElsewhere);
 }
 
 // Remembered until the program ends, when the editor keeps none of its own.
@@ -230,7 +251,7 @@ int RunSystemDialog(SystemContext& c) {
     }
     for (const SystemCommand& row : kCommands) {
       if (row.id != id) continue;
-      row.run(c, w);
+      RunCommand(row, c, w);
       ui::FocusItem(w, kSystemReturn);
       return 1;
     }
@@ -246,7 +267,9 @@ int RunSystemDialog(SystemContext& c) {
 
 int RunSystemMode(SystemContext& c) {
   db::Database& d = c.db;
-  db::SaveOpenCell(d, db::kSaveCellFiles);
+  // The cell is read again from its files afterwards: changes another program kept out of the folder
+  // stay open in the editor unless the user chooses to drop them.
+  if (!db::SaveBeforeClosing(d, db::kSaveCellFiles, false)) return 0;
   // While SYSTEM is open the store is the commands' work area, so nothing may save it as the open
   // cell; the name stays for the programs started from here and for opening the cell again.
   const std::string name = d.current.name;

@@ -44,7 +44,9 @@ std::span<const SystemCommand> SystemCommandTable();
 
 // The Sys menu item: the open cell is saved and closed, SYSTEM runs, then CELLS6.DBD is read again and
 // the cell is opened again under its name (a cell that is gone stays closed). Returns the dialog's
-// result: 1 when it ended by starting a program; on 0 a Draw is posted to the main window.
+// result: 1 when it ended by starting a program; on 0 a Draw is posted to the main window. When the
+// save was kept out of the folder and the user keeps the cell open (db::SaveBeforeClosing), SYSTEM
+// does not open: 0, nothing posted.
 int RunSystemMode(SystemContext& c);
 // The SYSTEM dialog alone.
 int RunSystemDialog(SystemContext& c);

@@ -140,8 +140,18 @@ def command_dialogs():
     t.write()
 
 
+def waits():
+    # A save waiting for the drawing folder another program holds: what it waits for, and the way out.
+    t = Template("WAIT", "QDialog", 420, 112, "MERO")
+    t.label(10, 12, 400, 20, "", 500)
+    t.label(10, 40, 400, 20, "Esc or Cancel Stops Waiting")
+    t.button(165, 74, 90, 26, 2, "Cancel", default=True)
+    t.write()
+
+
 if __name__ == "__main__":
     panels()
     bars()
     cell_dialogs()
     command_dialogs()
+    waits()

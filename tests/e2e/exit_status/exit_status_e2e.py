@@ -135,6 +135,109 @@ for row in RUNS:
     errors = open(os.path.join(folder, "job.err"), errors="replace").read()
     expect("%s: stderr holds no device warning" % name, "propagateSizeHints" not in errors, errors)
 
+# System Mode's writers where no file can be made: the folder and the system's reason are told before
+# anything is asked or written, and the run exits 1. Permissions do not bind root: the editor then
+# runs as nobody, when nobody can reach the suite and the folders.
+READ_ONLY = os.path.join(WORK, "read-only")
+os.makedirs(READ_ONLY)
+os.chmod(READ_ONLY, 0o777)
+prefix = []
+if os.geteuid() == 0:
+    setpriv = shutil.which("setpriv")
+    prefix = [setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"] if setpriv else None
+    if prefix and subprocess.run(prefix + ["test", "-x", os.path.join(SUITE, "wmero"), "-a", "-w", READ_ONLY]).returncode:
+        prefix = None
+
+
+def opened_drawing(name, writable):
+    """The demo drawing as an editor leaves it once opened; WRITABLE by everyone, else by nobody."""
+    folder = os.path.join(READ_ONLY, name)
+    shutil.copytree(DEMO, folder)
+    run_program(os.path.join(SUITE, "wmero"), folder, "open", "wait\nquit\n", quiet=True, args=["TOP"], HOME=folder)
+    for entry in os.listdir(folder):
+        path = os.path.join(folder, entry)
+        if entry.startswith((".mero-lock", "open.")) or entry.upper().endswith(("BKUP.BP6", "BKUP.CL6")):
+            os.remove(path)
+        else:
+            os.chmod(path, 0o666 if writable else 0o444)
+    os.chmod(folder, 0o777 if writable else 0o555)
+    return folder
+
+
+def snapshot(folder):
+    """The drawing's files: not the lock files, nor the editor's backups of the cell it opens."""
+    return {n: open(os.path.join(folder, n), "rb").read() for n in sorted(os.listdir(folder))
+            if os.path.isfile(os.path.join(folder, n)) and not n.startswith(".mero-lock")
+            and not n.upper().endswith(("BKUP.BP6", "BKUP.CL6"))}
+
+
+def run_as_other(folder, name, script):
+    """The editor in FOLDER as nobody (or this user), its script, log and session in READ_ONLY."""
+    args = (prefix[1:] if prefix else []) + [os.path.join(SUITE, "wmero")]
+    program = prefix[0] if prefix else args.pop(0)
+    session = os.path.join(READ_ONLY, "session-" + name)
+    os.makedirs(session)
+    if prefix:
+        os.chown(session, 65534, 65534)
+    os.chmod(session, 0o700)
+    return run_program(program, READ_ONLY, name, script, cwd=folder, quiet=True, args=args,
+                       MERO_NOW="2024-03-07 13:05:59", HOME=READ_ONLY, XDG_RUNTIME_DIR=session)
+
+
+if prefix is not None:
+    SOURCE_TLC = os.path.join(READ_ONLY, "tlc")
+    os.makedirs(SOURCE_TLC)
+    with open(os.path.join(SOURCE_TLC, "SMALL.TLC"), "wb") as f:
+        f.write(b"=H\r\nSMALL\r\n6.0\r\n6.0\r\n20\r\num\r\nd\r\nt\r\n1 0 0 1 0\r\n1 0 0 0\r\n=B\r\n1 0 0 20 20\r\n")
+    with open(os.path.join(SOURCE_TLC, "CELLS.REF"), "wb") as f:
+        f.write(b"1\r\nSMALL\r\n1\r\n")
+    UNWRITTEN = "Drawing Folder %s Cannot be Written (Permission denied)"
+    OPENING = 'box "MERO" "%s ... Changes will not be Saved"'
+    SYS = "answer CELL press cancel\nanswer SYSTEM press %d press 1015\n"
+    # name, the drawing writable, the folder that cannot be written (None: the drawing), script, boxes
+    WRITERS = [
+        ("TLCin into a read-only drawing", False, None,
+         SYS % 3000 + 'answer TLCIN set 1057 "../tlc" press ok\nbox ok\nbox ok\nbox ok\ncommand 13\nquit\n',
+         lambda at: [OPENING % (UNWRITTEN % at), 'box "TLCIN" "%s ... Can\'t Continue"' % (UNWRITTEN % at),
+                     'box "TLCIN" "Some Error Occurred ... Conversion may be Incorrect"']),
+        ("TLCout into a read-only folder", True, "OUT",
+         SYS % 3001 + 'answer TLCOUT set 1055 "OUT" press ok\nbox ok\ncommand 13\nquit\n',
+         lambda at: ['box "TLCOUT" "Folder %s Cannot be Written (Permission denied) ... Can\'t Continue"' % at]),
+        ("Copy in a read-only drawing", False, None,
+         SYS % 2002 + 'answer COPY set 1017 "INV" set 1005 "INV2" press ok\nbox ok\nbox ok\ncommand 13\nquit\n',
+         lambda at: [OPENING % (UNWRITTEN % at), 'box "MERO" "%s ... Can\'t Continue"' % (UNWRITTEN % at)]),
+    ]
+    for name, writable, unwritable, script, told in WRITERS:
+        folder = opened_drawing(name.replace(" ", "-"), writable)
+        at = folder
+        if unwritable:
+            at = os.path.join(folder, unwritable)
+            os.makedirs(at)
+            os.chmod(at, 0o555)
+        before = snapshot(at)
+        got, log = run_as_other(folder, name.replace(" ", "-"), script)
+        boxes = [line for line in log.splitlines() if line.startswith("box ")]
+        expect("%s: the folder and the reason told, exit 1" % name, got == 1 and boxes == told(at),
+               "exit %s\n%s" % (got, "\n".join(boxes)))
+        expect("%s: nothing written there" % name, snapshot(at) == before, sorted(snapshot(at)))
+else:
+    print("System Mode's writers in a read-only folder: skipped, no other user to run the editor as")
+
+# A System Mode command whose write fails (a folder stands where the copy's file goes): the file and
+# the reason in its box, nothing of the copy kept, and the run exits 1.
+folder = opened_drawing("copy-onto-a-folder", True)
+os.makedirs(os.path.join(folder, "INV2.BP6"))
+before = snapshot(folder)
+got, log = run_program(os.path.join(SUITE, "wmero"), READ_ONLY, "copy-onto-a-folder",
+                       "answer CELL press cancel\nanswer SYSTEM press 2002 press 1015\n"
+                       'answer COPY set 1017 "INV" set 1005 "INV2" press ok\nbox ok\ncommand 13\nquit\n',
+                       cwd=folder, quiet=True, MERO_NOW="2024-03-07 13:05:59", HOME=folder)
+boxes = [line for line in log.splitlines() if line.startswith("box ")]
+expect("a failed copy names the file and the reason, exit 1",
+       got == 1 and boxes == ['box "MERO" "File Error ... Unable to Write %s/INV2.BP6 (Is a directory)"' % folder],
+       "exit %s\n%s" % (got, "\n".join(boxes)))
+expect("the failed copy left the drawing as it was", snapshot(folder) == before, sorted(snapshot(folder)))
+
 # The console layer mover: a folder without CELLS.REF.
 os.makedirs(os.path.join(WORK, "lyrshift"))
 run = subprocess.run([os.path.join(SUITE, "lyrshift"), "m", "5", "7", os.path.join(WORK, "lyrshift") + "/"],

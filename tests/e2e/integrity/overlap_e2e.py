@@ -214,16 +214,16 @@ for round_ in range(ROUNDS):
 
 # ---- A folder another program keeps writing ------------------------------------------------------
 # Held past the programs' waiting time: the editor's save and TLCin are refused, say why, and change
-# nothing; the editor's exit status says its box was not saved.
+# nothing; the user quits the editor without saving, and its exit status says its box was not saved.
 folder = drawing("busy", opened=True)
 before = {name: read(folder, name) for name in ("TOP.BP6", "CELLS6.DBD")}
 lock = FolderLock(folder)
-editor = start("wmero", folder, "busy-editor", "box ok\n" + add("0 0 30 30") + "quit\n", "TOP")
+editor = start("wmero", folder, "busy-editor", "box yes\n" + add("0 0 30 30") + "quit\n", "TOP")
 tlcin = start("wmero", folder, "busy-tlcin", TLCIN)
 (e_status, e_log), (t_status, t_log) = finish(*editor), finish(*tlcin)
 lock.release()
 BUSY = 'Drawing Folder %s is being Written by Another Program ... ' % folder
-expect("busy: the editor says so and exits 1", BUSY + 'TOP not Saved"' in e_log and e_status == 1,
+expect("busy: the editor says so and exits 1", BUSY + 'TOP not Saved ... Quit without Saving ?"' in e_log and e_status == 1,
        "%s\n%s" % (e_status, e_log))
 expect("busy: TLCin says so and exits 1", 'box "TLCIN" "' + BUSY + "Can't Continue\"" in t_log and t_status == 1,
        "%s\n%s" % (t_status, t_log))

@@ -4,7 +4,7 @@
    another program holding that folder and then refuses, saying so, exit status 1, nothing written:
    the importers on their destination; the exporters and TLCin on the TLC files they read; the
    checker, layer logic, the flattener and the extractor on the drawing. Readers read alongside
-   another reader, and a save kept out by one says the folder is being read.
+   another reader, and the editor's save kept out by one waits, saying so, until it ends.
 2. A GDSII import holds its destination from its first look there to its last file: lyrshift started
    on the same TLC files meanwhile waits for it, then moves the layer of the cells the import wrote.
 3. Two users (when run as root): the lock file one makes with a umask of 077 is open to the other, so
@@ -78,6 +78,15 @@ def files(folder):
             with open(path, "rb") as f:
                 out[name] = f.read()
     return out
+
+
+def box_count(folder):
+    """The boxes of TOP's BP6: 20-byte records up to the first empty one."""
+    data = next(v for k, v in files(folder).items() if k.upper() == "TOP.BP6")
+    n = 0
+    while 20 * (n + 1) <= len(data) and data[20 * n:20 * (n + 1)] != bytes(20):
+        n += 1
+    return n
 
 
 def real(folder):
@@ -218,20 +227,27 @@ for caption, (cwd, taken, program, script) in JOBS.items():
     expect("%s wrote nothing there" % program, (files(cwd), files(taken)) == before[caption],
            "%s\n%s" % (sorted(files(cwd)), sorted(files(taken))))
 
-# Readers read alongside another reader; a save kept out by one says the folder is being read.
+# Readers read alongside another reader; the editor's save kept out by one waits as long as it reads,
+# saying so in its title, and is made when it ends.
 folder = drawing("read-alongside")
 reader = Held(folder, shared=True)
 drc = start("wmerodrc", folder, "reader-drc", DRC)
 save = start("wmero", folder, "reader-save",
-             'box ok\nanswer CMD press 1172\nanswer MACRO set 1171 "Add 0 0 30 30\\n" press ok\npost 1025 77 0\n'
+             'answer CMD press 1172\nanswer MACRO set 1171 "Add 0 0 30 30\\n" press ok\npost 1025 77 0\n'
              "wait\nquit\n", "TOP")
-(d_status, d_log), (s_status, s_log) = finish_program(*drc, timeout=180), finish_program(*save, timeout=180)
+WAITING = 'title "MERO 6.0     ( Saving TOP ... Another Program is Reading the Drawing ... Esc Stops Waiting )"'
+end = time.time() + 60
+while time.time() < end and not (os.path.exists(save[1]) and WAITING in open(save[1]).read()):
+    time.sleep(0.05)
+time.sleep(1.0)
+expect("the editor's save waits while another program reads", save[0].poll() is None and WAITING in open(save[1]).read())
 reader.release()
+(d_status, d_log), (s_status, s_log) = finish_program(*drc, timeout=180), finish_program(*save, timeout=180)
 expect("the checker reads a drawing another program reads", d_status == 0 and
        any(b.startswith('box "MERODRC" "Completed') for b in boxes(d_log)), "exit %s\n%s" % (d_status, d_log))
-expect("a save kept out by a reader says so, exit 1",
-       'box "MERO" "Drawing Folder %s is being Read by Another Program ... TOP not Saved"' % real(folder) in s_log
-       and s_status == 1, "exit %s\n%s" % (s_status, "\n".join(boxes(s_log))))
+expect("the save is made once the reader ends, exit 0, nothing told",
+       s_status == 0 and not boxes(s_log) and box_count(folder) == box_count(BASE) + 1,
+       "exit %s\n%s" % (s_status, s_log))
 
 # ---- 2. A GDSII import holds its destination for the whole write --------------------------------
 # The TLC files hold TOP with a box on layer 1; the import replaces it with a larger one (GDS layer 0
@@ -316,8 +332,10 @@ def shared_drawing(name):
     return folder
 
 
-def add(box):
-    return 'box ok\nanswer CMD press 1172\nanswer MACRO set 1171 "Add %s\\n" press ok\npost 1025 77 0\nwait\nquit\n' % box
+def add(box, kept_out=False):
+    """Adds BOX to TOP and quits; KEPT_OUT: the save is refused, and the user quits without saving."""
+    return ('box yes\n' if kept_out else '') + (
+        'answer CMD press 1172\nanswer MACRO set 1171 "Add %s\\n" press ok\npost 1025 77 0\nwait\nquit\n' % box)
 
 
 usable = False
@@ -338,12 +356,14 @@ if usable:
     holder = hold_as(USER_B, folder)
     expect("B takes the lock A's program made", holder is not None)
     if holder:
-        status, log = finish_program(*start_as(USER_A, "wmero", folder, "a-kept-out", add("40 40 70 70"), "TOP"))
+        status, log = finish_program(*start_as(USER_A, "wmero", folder, "a-kept-out", add("40 40 70 70", True),
+                                               "TOP"))
         holder.stdin.close()
         holder.wait()
         expect("B's hold keeps A's save out, exit 1",
-               'box "MERO" "Drawing Folder %s is being Written by Another Program ... TOP not Saved"' % real(folder)
-               in log and status == 1, "exit %s\n%s" % (status, "\n".join(boxes(log))))
+               'box "MERO" "Drawing Folder %s is being Written by Another Program ... TOP not Saved ... '
+               'Quit without Saving ?"' % real(folder) in log and status == 1,
+               "exit %s\n%s" % (status, "\n".join(boxes(log))))
     status, log = finish_program(*start_as(USER_B, "wmero", folder, "b-save", add("80 80 90 90"), "TOP"))
     expect("B saves under A's lock file", status == 0 and not boxes(log), "exit %s\n%s" % (status, log))
 
@@ -364,8 +384,8 @@ if usable:
     before = files(folder)
     closed = "Unable to Lock %s/%s (Permission denied)" % (real(folder), LOCK)
     runs = {
-        "save": (start_as(USER_B, "wmero", folder, "b-private-save", add("0 0 30 30"), "TOP"),
-                 'box "MERO" "%s ... TOP not Saved"' % closed),
+        "save": (start_as(USER_B, "wmero", folder, "b-private-save", add("0 0 30 30", True), "TOP"),
+                 'box "MERO" "%s ... TOP not Saved ... Quit without Saving ?"' % closed),
         "TLCin": (start_as(USER_B, "wmero", folder, "b-private-tlcin", TLCIN % os.path.relpath(tlc, folder)),
                   'box "TLCIN" "%s ... %s"' % (closed, CANT)),
         "GDSII import": (start_as(USER_B, "wstrmimp", imports, "b-private-import",
